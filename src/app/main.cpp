@@ -1,0 +1,24 @@
+// furrow: the game.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/game_app.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const auto options = parseCommandLine(args, error);
+  if (!options) {
+    std::fprintf(stderr, "furrow: %s\n%s", error.c_str(), "Try 'furrow --help' for the options.\n");
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(usageText().c_str(), stdout);
+    return 0;
+  }
+  GameApp app(*options);
+  return app.run();
+}

@@ -1,0 +1,49 @@
+#include "platform/core/component.h"
+
+#include "platform/core/engine.h"
+
+namespace furrow {
+
+Transform& Component::transform() const {
+  return entity_->transform();
+}
+
+Engine& Component::engine() const {
+  return entity_->engine();
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyPending_ && entity_ && entity_->activeInHierarchy() &&
+         !entity_->isDestroyPending();
+}
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!entity_ || entity_->isPrototype()) return;
+  if (enabled)
+    engine().activateComponent(*this);
+  else if (enableCalled_) {
+    enableCalled_ = false;
+    onDisable();
+  }
+}
+
+RoutineHandle Component::startRoutine(Routine routine) {
+  if (!entity_ || !entity_->activeInHierarchy() || entity_->isDestroyPending()) {
+    engine().log().warning("a routine of " + std::string(type_->name) + " on '" + entity_->path() +
+                           "' was not started: its entity is inactive");
+    return {};
+  }
+  return engine().routines().start(id_, std::move(routine));
+}
+
+void Component::stopRoutine(RoutineHandle h) {
+  engine().routines().stop(h);
+}
+
+void Component::stopAllRoutines() {
+  engine().routines().stopAll(id_);
+}
+
+}  // namespace furrow

@@ -1,0 +1,529 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/field_visitor.h"
+#include "platform/storage/key_value_store.h"
+
+namespace furrow {
+
+void assertionFailed(const char* cond, const char* msg, const char* file, int line) {
+  std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", file, line, msg, cond);
+  std::abort();
+}
+
+namespace {
+
+class RemapVisitor final : public ReferenceVisitor {
+ public:
+  explicit RemapVisitor(const Remap& remap) : remap_(remap) {}
+
+ protected:
+  void onEntity(const FieldInfo&, EntityRef& ref) override {
+    if (auto it = remap_.entities.find(ref.get()); it != remap_.entities.end()) ref = EntityRef(it->second);
+  }
+  void onComponent(const FieldInfo&, ComponentRefBase& ref, ComponentMatcher) override {
+    if (auto it = remap_.components.find(ref.getComponent()); it != remap_.components.end())
+      ref.reset(it->second);
+  }
+
+ private:
+  const Remap& remap_;
+};
+
+template <class F>
+void forEachInTree(Entity& e, F&& f) {
+  f(e);
+  const std::vector<Entity*> children = e.transform().children();
+  for (Entity* c : children)
+    forEachInTree(*c, f);
+}
+
+}  // namespace
+
+Engine::Engine(std::filesystem::path assetDir)
+    : store_(KeyValueStore::openInMemory(log_)), routines_(time_), templates_(*this, std::move(assetDir)) {}
+
+Engine::~Engine() {
+  const std::vector<Entity*> roots = roots_;
+  for (Entity* r : roots)
+    destroyNow(*r);
+  routines_.sweep();
+}
+
+void Engine::setStore(std::unique_ptr<KeyValueStore> store) {
+  store_ = std::move(store);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Entities
+
+Entity* Engine::newEntity(bool prototype) {
+  Entity* e = new Entity(*this);
+  e->id_ = objects_.addEntity(e);
+  e->prototype_ = prototype;
+  return e;
+}
+
+Entity* Engine::createEntity(std::string name, Entity* parent) {
+  Entity* e = newEntity(false);
+  e->name_ = std::move(name);
+  placeNewRoot(e, parent);
+  refreshHierarchy(*e);
+  return e;
+}
+
+void Engine::attachComponent(Entity& e, std::unique_ptr<Component> c, const ComponentType& type) {
+  c->entity_ = &e;
+  c->type_ = &type;
+  c->id_ = objects_.addComponent(c.get());
+  c->sequence_ = nextSequence_++;
+  if (!e.prototype_) {
+    if (type.hooks & kHookFixedUpdate) fixedList_.push_back(c->id_);
+    if (type.hooks & kHookUpdate) updateList_.push_back(c->id_);
+    if (type.hooks & kHookLateUpdate) lateList_.push_back(c->id_);
+  }
+  e.components_.push_back(std::move(c));
+}
+
+void Engine::placeNewRoot(Entity* e, Entity* parent) {
+  if (parent) {
+    e->transform_.parent_ = parent;
+    parent->transform_.children_.push_back(e);
+  } else {
+    roots_.push_back(e);
+  }
+}
+
+Entity* Engine::cloneTree(const Entity& src, Entity* parent, bool prototype, Remap& remap) {
+  Entity* e = newEntity(prototype);
+  e->name_ = src.name_;
+  e->tag_ = src.tag_;
+  e->layer_ = src.layer_;
+  e->activeSelf_ = src.activeSelf_;
+  e->persistent_ = src.persistent_;
+  e->transform_.localPosition_ = src.transform_.localPosition_;
+  e->transform_.localRotation_ = src.transform_.localRotation_;
+  e->transform_.localScale_ = src.transform_.localScale_;
+  if (parent) {
+    e->transform_.parent_ = parent;
+    parent->transform_.children_.push_back(e);
+  }
+  remap.entities[&src] = e;
+  for (const auto& c : src.components_) {
+    if (c->destroyPending_) continue;
+    std::unique_ptr<Component> copy = c->type_->clone(*c);
+    Component* raw = copy.get();
+    attachComponent(*e, std::move(copy), *c->type_);
+    remap.components[c.get()] = raw;
+  }
+  for (const Entity* child : src.transform_.children_)
+    if (!child->destroyPending_) cloneTree(*child, e, prototype, remap);
+  return e;
+}
+
+void Engine::remapReferences(Entity& copyRoot, const Remap& remap) {
+  RemapVisitor v(remap);
+  forEachInTree(copyRoot, [&](Entity& e) {
+    for (auto& c : e.components_)
+      c->visitFields(v);
+  });
+}
+
+Entity* Engine::instantiate(const Entity& original, Entity* parent) {
+  Remap remap;
+  Entity* e = cloneTree(original, nullptr, false, remap);
+  remapReferences(*e, remap);
+  placeNewRoot(e, parent);
+  refreshHierarchy(*e);
+  return e;
+}
+
+Entity* Engine::instantiate(const Template& t, Entity* parent) {
+  return instantiate(t.root(), parent);
+}
+
+Entity* Engine::instantiate(const TemplateRef& t, Entity* parent) {
+  if (!t.resolved) {
+    log_.error("cannot create a copy of the template '" + t.path + "': it is not loaded");
+    return nullptr;
+  }
+  return instantiate(*t.resolved, parent);
+}
+
+Entity* Engine::instantiate(const Template& t, const Vec3& position, const Quat& rotation, Entity* parent) {
+  // Place the copy before its hooks run, so that on-create sees its final pose.
+  Remap remap;
+  Entity* e = cloneTree(t.root(), nullptr, false, remap);
+  remapReferences(*e, remap);
+  placeNewRoot(e, parent);
+  e->transform_.setPosition(position);
+  e->transform_.setRotation(rotation);
+  refreshHierarchy(*e);
+  return e;
+}
+
+void Engine::setPersistent(Entity* e) {
+  if (!e) return;
+  e->transform_.root().persistent_ = true;
+}
+
+void Engine::setActive(Entity& e, bool active) {
+  if (e.activeSelf_ == active || e.prototype_) {
+    e.activeSelf_ = active;
+    return;
+  }
+  e.activeSelf_ = active;
+  refreshHierarchy(e);
+}
+
+void Engine::refreshHierarchy(Entity& e) {
+  if (e.prototype_) return;
+  const Entity* parent = e.transform_.parent_;
+  const bool now = e.activeSelf_ && !e.destroyPending_ && (!parent || parent->activeInHierarchy_);
+  if (now != e.activeInHierarchy_) {
+    e.activeInHierarchy_ = now;
+    // Hooks may add components or change the hierarchy; walk by index and re-check as we go.
+    for (std::size_t i = 0; i < e.components_.size(); ++i) {
+      Component& c = *e.components_[i];
+      if (e.activeInHierarchy_ != now) break;
+      if (now)
+        activateComponent(c);
+      else
+        deactivateComponent(c);
+    }
+  }
+  const std::vector<Entity*> children = e.transform_.children_;
+  for (Entity* c : children)
+    if (c->transform_.parent_ == &e) refreshHierarchy(*c);
+}
+
+void Engine::activateComponent(Component& c) {
+  if (c.destroyPending_ || !c.entity_->activeInHierarchy_) return;
+  if (!c.created_) {
+    c.created_ = true;
+    c.onCreate();
+  }
+  if (c.enabled_ && !c.enableCalled_ && c.entity_->activeInHierarchy_ && !c.destroyPending_) {
+    c.enableCalled_ = true;
+    c.onEnable();
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
+      pendingStarts_.push_back(c.id_);
+    }
+  }
+}
+
+void Engine::deactivateComponent(Component& c) {
+  routines_.stopAll(c.id_);
+  if (c.enableCalled_) {
+    c.enableCalled_ = false;
+    c.onDisable();
+  }
+}
+
+void Engine::reparent(Entity& e, Entity* parent, bool keepWorldPose) {
+  if (e.transform_.parent_ == parent) return;
+  const Vec3 pos = e.transform_.position();
+  const Quat rot = e.transform_.rotation();
+  const Vec3 scale = e.transform_.lossyScale();
+  if (Entity* old = e.transform_.parent_)
+    std::erase(old->transform_.children_, &e);
+  else
+    std::erase(roots_, &e);
+  e.transform_.parent_ = nullptr;
+  if (parent) e.persistent_ = false;
+  placeNewRoot(&e, parent);
+  if (keepWorldPose) {
+    e.transform_.setPosition(pos);
+    e.transform_.setRotation(rot);
+    const Vec3 parentScale = parent ? parent->transform_.lossyScale() : Vec3(1.f);
+    e.transform_.localScale_ = scale / glm::max(parentScale, Vec3(1e-6f));
+  }
+  refreshHierarchy(e);
+}
+
+void Engine::destroy(Entity* e) {
+  if (!e || e->destroyPending_ || e->prototype_) return;
+  forEachInTree(*e, [](Entity& x) { x.destroyPending_ = true; });
+  destroyQueue_.push_back(EntityRef(e));
+}
+
+void Engine::destroy(Component* c) {
+  if (!c || c->destroyPending_ || c->entity_->prototype_) return;
+  c->destroyPending_ = true;
+  destroyComponentQueue_.push_back(Ref<Component>(c));
+}
+
+void Engine::destroyNow(Entity& e) {
+  std::vector<Entity*> tree;
+  forEachInTree(e, [&](Entity& x) { tree.push_back(&x); });
+  for (Entity* x : tree) {
+    x->destroyPending_ = true;
+    for (auto& c : x->components_)
+      deactivateComponent(*c);
+  }
+  for (Entity* x : tree)
+    for (auto& c : x->components_)
+      if (c->created_) {
+        c->created_ = false;
+        c->onDestroy();
+      }
+  if (Entity* p = e.transform_.parent_)
+    std::erase(p->transform_.children_, &e);
+  else
+    std::erase(roots_, &e);
+  e.transform_.parent_ = nullptr;
+  freeTree(e);
+  routines_.sweep();
+}
+
+void Engine::freeTree(Entity& e) {
+  for (Entity* c : e.transform_.children_) {
+    c->transform_.parent_ = nullptr;
+    freeTree(*c);
+  }
+  e.transform_.children_.clear();
+  for (auto& c : e.components_) {
+    routines_.stopAll(c->id_);
+    objects_.removeComponent(c->id_);
+  }
+  objects_.removeEntity(e.id_);
+  delete &e;
+}
+
+void Engine::destroyComponentNow(Component& c) {
+  Entity& e = *c.entity_;
+  deactivateComponent(c);
+  if (c.created_) {
+    c.created_ = false;
+    c.onDestroy();
+  }
+  routines_.stopAll(c.id_);
+  routines_.sweep();
+  objects_.removeComponent(c.id_);
+  std::erase_if(e.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+}
+
+void Engine::processDestroys() {
+  // Hooks of destroyed objects may destroy more; keep going until nothing is left.
+  for (int guard = 0; guard < 64 && (!destroyQueue_.empty() || !destroyComponentQueue_.empty()); ++guard) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(destroyComponentQueue_);
+    for (auto& ref : comps)
+      if (Component* c = ref.get()) destroyComponentNow(*c);
+    std::vector<EntityRef> ents;
+    ents.swap(destroyQueue_);
+    for (auto& ref : ents)
+      if (Entity* e = ref.get()) destroyNow(*e);
+  }
+}
+
+Entity* Engine::find(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    std::string_view path = nameOrPath;
+    if (path.front() == '/') path.remove_prefix(1);
+    const std::size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    for (Entity* r : roots_) {
+      if (r->name() != rootName || r->destroyPending_) continue;
+      Entity* e = rest.empty() ? r : r->transform_.find(rest);
+      if (e && e->activeInHierarchy_ && !e->destroyPending_) return e;
+    }
+    return nullptr;
+  }
+  Entity* found = nullptr;
+  for (Entity* r : roots_) {
+    forEachInTree(*r, [&](Entity& e) {
+      if (!found && e.activeInHierarchy_ && !e.destroyPending_ && e.name_ == nameOrPath) found = &e;
+    });
+    if (found) return found;
+  }
+  return nullptr;
+}
+
+Entity* Engine::findWithTag(std::string_view tag) const {
+  Entity* found = nullptr;
+  for (Entity* r : roots_) {
+    forEachInTree(*r, [&](Entity& e) {
+      if (!found && e.activeInHierarchy_ && !e.destroyPending_ && e.tag_ == tag) found = &e;
+    });
+    if (found) return found;
+  }
+  return nullptr;
+}
+
+std::vector<Entity*> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<Entity*> out;
+  for (Entity* r : roots_)
+    forEachInTree(*r, [&](Entity& e) {
+      if (e.activeInHierarchy_ && !e.destroyPending_ && e.tag_ == tag) out.push_back(&e);
+    });
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The frame
+
+void Engine::runPendingStarts() {
+  for (int guard = 0; guard < 64 && !pendingStarts_.empty(); ++guard) {
+    std::vector<SlotId> batch;
+    batch.swap(pendingStarts_);
+    std::vector<Component*> due;
+    for (SlotId id : batch)
+      if (Component* c = objects_.component(id)) {
+        c->startQueued_ = false;
+        if (!c->started_ && c->isActiveAndEnabled()) due.push_back(c);
+      }
+    std::stable_sort(due.begin(), due.end(), [](const Component* a, const Component* b) {
+      return a->type_->startOrder != b->type_->startOrder ? a->type_->startOrder < b->type_->startOrder
+                                                          : a->sequence_ < b->sequence_;
+    });
+    std::vector<Ref<Component>> refs(due.begin(), due.end());
+    for (auto& ref : refs) {
+      Component* c = ref.get();
+      if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->onStart();
+    }
+  }
+}
+
+void Engine::runHookList(std::vector<SlotId>& list, void (Component::*hook)()) {
+  bool dead = false;
+  // New components appended during the loop have not started, so they are skipped this time.
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = objects_.component(list[i]);
+    if (!c) {
+      dead = true;
+      continue;
+    }
+    if (c->started_ && c->isActiveAndEnabled()) (c->*hook)();
+  }
+  if (dead) std::erase_if(list, [this](SlotId id) { return objects_.component(id) == nullptr; });
+}
+
+void Engine::runFrame(float realSeconds) {
+  const int steps = time_.beginFrame(realSeconds);
+  for (Subsystem* s : subsystems_)
+    s->frameStart(*this);
+  for (int i = 0; i < steps; ++i) {
+    time_.beginFixedStep();
+    runPendingStarts();
+    runHookList(fixedList_, &Component::onFixedUpdate);
+    for (Subsystem* s : subsystems_)
+      s->physicsStep(*this, Time::kFixedDeltaTime);
+    time_.endFixedStep();
+  }
+  runPendingStarts();
+  runHookList(updateList_, &Component::onUpdate);
+  routines_.resumeDue();
+  for (Subsystem* s : subsystems_)
+    s->animate(*this);
+  runHookList(lateList_, &Component::onLateUpdate);
+  for (Subsystem* s : subsystems_)
+    s->lateFrame(*this);
+  processDestroys();
+  processSceneChange();
+  for (Subsystem* s : subsystems_)
+    s->frameEnd(*this);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scenes
+
+const std::vector<std::string>& Engine::buildScenes() {
+  if (buildScenesLoaded_) return buildScenes_;
+  buildScenesLoaded_ = true;
+  const std::filesystem::path file = templates_.assetDir() / "Scenes" / "build.json";
+  std::ifstream in(file);
+  if (!in) {
+    log_.warning("no scene list at " + file.string());
+    return buildScenes_;
+  }
+  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (!j.is_array()) {
+    log_.error(file.string() + ": expected an array of scene names");
+    return buildScenes_;
+  }
+  for (const auto& name : j)
+    if (name.is_string()) buildScenes_.push_back(name.get<std::string>());
+  return buildScenes_;
+}
+
+int Engine::sceneIndex(std::string_view name) {
+  const auto& list = buildScenes();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i] == name) return int(i);
+  return -1;
+}
+
+void Engine::loadScene(int buildIndex) {
+  const auto& list = buildScenes();
+  if (buildIndex < 0 || buildIndex >= int(list.size())) {
+    log_.error("there is no scene with build index " + std::to_string(buildIndex));
+    return;
+  }
+  pendingScene_ = list[std::size_t(buildIndex)];
+}
+
+void Engine::loadScene(std::string_view name) {
+  pendingScene_ = std::string(name);
+}
+
+void Engine::processSceneChange() {
+  if (pendingScene_.empty()) return;
+  const std::string name = std::move(pendingScene_);
+  pendingScene_.clear();
+  loadSceneNow(name);
+}
+
+bool Engine::loadSceneNow(std::string_view name) {
+  const Template* scene = templates_.getScene(name);
+  if (!scene) {
+    log_.error("cannot load the scene '" + std::string(name) + "'");
+    return false;
+  }
+  // Unload: everything that is not persistent goes now, with its hooks.
+  const std::vector<Entity*> roots = roots_;
+  for (Entity* r : roots)
+    if (!r->persistent_) destroyNow(*r);
+  processDestroys();
+
+  sceneName_ = std::string(name);
+  sceneIndex_ = sceneIndex(name);
+  // Copy every root first (references between roots are remapped together), then run their hooks.
+  Remap remap;
+  std::vector<Entity*> created;
+  for (const Entity* src : scene->root().transform().children())
+    created.push_back(cloneTree(*src, nullptr, false, remap));
+  for (Entity* e : created)
+    remapReferences(*e, remap);
+  for (Entity* e : created)
+    placeNewRoot(e, nullptr);
+  for (Entity* e : created)
+    if (objects_.entity(e->id_) == e) refreshHierarchy(*e);
+  const auto listeners = sceneListeners_;
+  for (const auto& [id, f] : listeners)
+    f(sceneIndex_, sceneName_);
+  return true;
+}
+
+int Engine::addSceneLoadedListener(std::function<void(int, const std::string&)> f) {
+  sceneListeners_.emplace_back(nextListenerId_, std::move(f));
+  return nextListenerId_++;
+}
+
+void Engine::removeSceneLoadedListener(int id) {
+  std::erase_if(sceneListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+}  // namespace furrow

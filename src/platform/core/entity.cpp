@@ -1,0 +1,38 @@
+#include "platform/core/entity.h"
+
+#include "platform/core/engine.h"
+
+namespace furrow {
+
+Entity::~Entity() = default;
+
+void Entity::setLayer(int layer) {
+  FURROW_ASSERT(layer >= 0 && layer < 32, "layers are 0 to 31");
+  layer_ = layer;
+}
+
+void Entity::setActive(bool active) {
+  engine_->setActive(*this, active);
+}
+
+std::string Entity::path() const {
+  std::string p = name_;
+  for (const Entity* e = transform_.parent(); e; e = e->transform().parent()) {
+    if (e->isPrototype() && !e->transform().parent() && e->name().empty()) break;  // scene container
+    p = e->name() + "/" + p;
+  }
+  return p;
+}
+
+bool Entity::isPersistent() const {
+  return transform_.root().persistent_;
+}
+
+Component* Entity::addComponentOfType(std::unique_ptr<Component> c, const ComponentType& type) {
+  Component* raw = c.get();
+  engine_->attachComponent(*this, std::move(c), type);
+  if (activeInHierarchy_ && !prototype_) engine_->activateComponent(*raw);
+  return raw;
+}
+
+}  // namespace furrow

@@ -1,0 +1,16 @@
+#pragma once
+/// The persistent data folder: where the key-value store and the inventory files live.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace furrow {
+
+/// `override` when given, else $XDG_DATA_HOME/furrow, else ~/.local/share/furrow, else ./furrow-data.
+std::filesystem::path defaultDataFolder(const std::optional<std::filesystem::path>& override = std::nullopt);
+
+/// Creates the folder and its parents; false with `error` set when that fails.
+bool ensureFolder(const std::filesystem::path& folder, std::string* error = nullptr);
+
+}  // namespace furrow

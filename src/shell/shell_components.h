@@ -1,0 +1,8 @@
+#pragma once
+
+namespace furrow {
+class ComponentRegistry;
+}
+
+/// Registers the shell's component types (profile, pool) so templates can name them.
+void registerShellComponents(furrow::ComponentRegistry& registry);

@@ -1,0 +1,154 @@
+// The furrow executable as tools use it: options, exit codes, and the state dump of a headless run.
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/command_line.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Runs furrow with `args`, output to files; returns its exit code.
+int runFurrow(std::vector<std::string> args, const fs::path& dir) {
+  std::vector<std::string> full{FURROW_BINARY};
+  full.insert(full.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : full)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, (dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, (dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+fs::path freshFolder(const std::string& name) {
+  const fs::path p = fs::temp_directory_path() / ("furrow-cli-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+const nlohmann::json* componentOf(const nlohmann::json& dump, const std::string& type) {
+  for (const auto& e : dump["entities"])
+    for (const auto& c : e["components"])
+      if (c["type"] == type) return &c["fields"];
+  return nullptr;
+}
+
+TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
+  std::string error;
+  auto cl = parseCommandLine({"--headless", "--frames", "5", "--seed", "7", "--data-dir", "D", "--scene",
+                              "menu", "--dump-state", "s.json", "--log-file", "l.txt"},
+                             error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_TRUE(cl->headless);
+  EXPECT_EQ(*cl->frames, 5);
+  EXPECT_EQ(*cl->seed, 7u);
+  EXPECT_EQ(*cl->dataDir, "D");
+  EXPECT_EQ(cl->scene, "menu");
+  EXPECT_EQ(*cl->dumpState, "s.json");
+  EXPECT_EQ(*cl->logFile, "l.txt");
+
+  struct Bad {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  for (const Bad& b :
+       {Bad{{"--frames"}, "--frames needs a value"}, Bad{{"--frames", "0"}, "at least 1"},
+        Bad{{"--frames", "5x"}, "not '5x'"}, Bad{{"--seed", "-3"}, "--seed needs"},
+        Bad{{"--wat"}, "unknown option '--wat'"}, Bad{{"--scene", ""}, "--scene needs a value"}}) {
+    EXPECT_FALSE(parseCommandLine(b.args, error));
+    EXPECT_THAT(error, ::testing::HasSubstr(b.message));
+  }
+}
+
+TEST(Furrow, BadArgumentsExitWithTwoAndHelpListsEveryOption) {
+  const fs::path dir = freshFolder("args");
+  EXPECT_EQ(runFurrow({"--frames", "many"}, dir), 2);
+  EXPECT_THAT(slurp(dir / "stderr.txt"), ::testing::HasSubstr("--frames needs a whole number"));
+  EXPECT_EQ(runFurrow({"--help"}, dir), 0);
+  const std::string help = slurp(dir / "stdout.txt");
+  for (const char* option :
+       {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--dump-state", "--log-file"})
+    EXPECT_THAT(help, ::testing::HasSubstr(option));
+  EXPECT_EQ(runFurrow({"--headless", "--frames", "1", "--scene", "no-such-scene", "--data-dir",
+                       (dir / "d").string()},
+                      dir),
+            1);
+}
+
+TEST(Furrow, HeadlessDumpShowsTheProfileDefaultsOnAnEmptyDataFolder) {
+  const fs::path dir = freshFolder("defaults");
+  ASSERT_EQ(runFurrow({"--headless", "--frames", "5", "--seed", "1", "--data-dir", (dir / "D").string(),
+                       "--dump-state", (dir / "s.json").string(), "--log-file", (dir / "log.txt").string()},
+                      dir),
+            0)
+      << slurp(dir / "stderr.txt");
+  const auto dump = nlohmann::json::parse(slurp(dir / "s.json"));
+  EXPECT_EQ(dump["frame"], 5);
+  EXPECT_EQ(dump["timeScale"], 1.0);
+  EXPECT_EQ(dump["scene"]["index"], 0);
+  EXPECT_EQ(dump["scene"]["name"], "bootstrap");
+  const auto* pa = componentOf(dump, "PlayerAttributes");
+  ASSERT_NE(pa, nullptr);
+  EXPECT_EQ((*pa)["playerLevel"], 1);
+  EXPECT_EQ((*pa)["nextLevelExp"], 100.0);
+  EXPECT_EQ((*pa)["upgradeCost"], 500);
+  EXPECT_FLOAT_EQ((*pa)["criticalRateMultiplier"].get<float>(), 0.2f);
+  EXPECT_EQ((*pa)["chapterCleared"].size(), 5u);
+  EXPECT_TRUE(fs::exists(dir / "D" / "prefs.sqlite3"));
+  EXPECT_THAT(slurp(dir / "log.txt"), ::testing::HasSubstr("data folder"));
+}
+
+TEST(Furrow, KeysWrittenIntoTheStoreBeforehandShowInTheDump) {
+  const fs::path dir = freshFolder("seeded");
+  fs::create_directories(dir / "D");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "D" / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db,
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN "
+               "('int','float','string')), value);"
+               "INSERT INTO prefs VALUES('Crystals','int',1234),('PlayerLevel','int',9),"
+               "('CoinUp','int',7),('Chapter2Unlock','int',1),('CriticalDmg','float',2.25),"
+               "('HarvestPoints','string','lots');",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  ASSERT_EQ(runFurrow({"--headless", "--frames", "5", "--data-dir", (dir / "D").string(), "--dump-state",
+                       (dir / "s.json").string()},
+                      dir),
+            0);
+  const auto dump = nlohmann::json::parse(slurp(dir / "s.json"));
+  const auto* pa = componentOf(dump, "PlayerAttributes");
+  ASSERT_NE(pa, nullptr);
+  EXPECT_EQ((*pa)["crystals"], 1234);
+  EXPECT_EQ((*pa)["playerLevel"], 9);
+  EXPECT_EQ((*pa)["coinUp"], true);
+  EXPECT_EQ((*pa)["chapterCleared"][1], true);
+  EXPECT_EQ((*pa)["criticalDamageMultiplier"], 2.25);
+  EXPECT_EQ((*pa)["harvestPoints"], 0) << "a value of another type reads as the default";
+}
+
+}  // namespace

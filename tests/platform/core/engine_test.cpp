@@ -1,0 +1,226 @@
+// The runtime's contracts: hook order, starts, deferred destroy, handles, hierarchy and scenes.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "support/recorder.h"
+#include "support/test_world.h"
+
+using furrow::Entity;
+using furrow::EntityRef;
+using furrow::Ref;
+using test::entries;
+using test::journal;
+using test::Recorder;
+using ::testing::ElementsAre;
+
+namespace {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() { test::registerTestComponents(w.engine); }
+  Recorder* recorder(Entity* e, const std::string& label) {
+    auto* r = e->addComponent<Recorder>();
+    r->label = label;
+    return r;
+  }
+  test::World w;
+  furrow::Engine& e = w.engine;
+};
+
+TEST_F(EngineTest, SceneLoadRunsEveryCreateBeforeAnyStartAndStartsByOrder) {
+  w.templ("Scenes/hooks", R"({"entities": [
+      {"name": "A", "components": [{"type": "Recorder", "label": "a"}]},
+      {"name": "B", "components": [{"type": "EarlyStarter", "label": "b"}],
+       "children": [{"name": "C", "components": [{"type": "Recorder", "label": "c"}]}]}]})");
+  bool listenerSawNoStart = false;
+  e.addSceneLoadedListener([&](int, const std::string& name) {
+    listenerSawNoStart = name == "hooks" && entries("").size() == 6 && journal().back() == "c.enable";
+  });
+  ASSERT_TRUE(e.loadSceneNow("hooks"));
+  EXPECT_TRUE(listenerSawNoStart);
+  w.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("a.create", "a.enable", "b.create", "b.enable", "c.create", "c.enable",
+                                     // a 45 fps frame holds one 0.02 s physics step: starts come first
+                                     "b.start", "a.start", "c.start", "a.fixed", "b.fixed", "c.fixed",
+                                     "a.update", "b.update", "c.update", "a.late", "b.late", "c.late"));
+}
+
+TEST_F(EngineTest, StartRunsOnceBeforeTheFirstFrameHookEvenWithoutPhysicsSteps) {
+  Entity* a = e.createEntity("A");
+  recorder(a, "a");
+  e.time().setTimeScale(0.f);  // no physics steps at all
+  w.frames(2);
+  // The label is set after addComponent returns, so on-create and on-enable still carry the default one.
+  EXPECT_THAT(journal(),
+              ElementsAre("r.create", "r.enable", "a.start", "a.update", "a.late", "a.update", "a.late"));
+}
+
+TEST_F(EngineTest, InactiveEntityIsCreatedOnlyWhenFirstActivated) {
+  Entity* parent = e.createEntity("P");
+  parent->setActive(false);
+  Entity* child = e.createEntity("C", parent);
+  recorder(child, "c");
+  w.frames(1);
+  EXPECT_TRUE(journal().empty());
+  parent->setActive(true);
+  EXPECT_THAT(journal(), ElementsAre("c.create", "c.enable"));
+  parent->setActive(false);
+  parent->setActive(true);
+  w.frames(1);
+  EXPECT_EQ(entries("c.create").size(), 1u);
+  EXPECT_EQ(entries("c.start").size(), 1u);
+  EXPECT_EQ(entries("c.enable").size(), 2u);
+  EXPECT_EQ(entries("c.disable").size(), 1u);
+}
+
+TEST_F(EngineTest, DisabledComponentGetsNoHooksButIsCreated) {
+  Entity* a = e.createEntity("A");
+  auto* r = recorder(a, "a");
+  r->setEnabled(false);
+  journal().clear();
+  w.frames(2);
+  EXPECT_TRUE(journal().empty());
+  r->setEnabled(true);
+  w.frames(1);
+  EXPECT_THAT(entries(), ElementsAre("a.enable", "a.start", "a.fixed", "a.update", "a.late"));
+}
+
+TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndStopsHooksAtOnce) {
+  Entity* a = e.createEntity("A");
+  recorder(a, "a");
+  Entity* child = e.createEntity("Child", a);
+  recorder(child, "c");
+  w.frames(1);
+  journal().clear();
+  const EntityRef ra = a, rc = child;
+  e.destroy(a);
+  EXPECT_TRUE(ra) << "still there until the end of the frame";
+  EXPECT_TRUE(a->isDestroyPending());
+  EXPECT_EQ(e.find("A"), nullptr) << "a dying entity is no longer found";
+  w.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("a.disable", "c.disable", "a.destroy", "c.destroy"));
+  EXPECT_FALSE(ra);
+  EXPECT_FALSE(rc);
+}
+
+TEST_F(EngineTest, StaleHandlesReadAsNoneAfterTheSlotIsReused) {
+  Entity* a = e.createEntity("A");
+  auto* r = a->addComponent<test::Idle>();
+  const EntityRef ref = a;
+  const Ref<test::Idle> cref = r;
+  e.destroy(a);
+  w.frames(1);
+  Entity* b = e.createEntity("B");  // reuses the freed slot
+  b->addComponent<test::Idle>();
+  EXPECT_EQ(ref.id().index, b->id().index);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(cref);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_TRUE(EntityRef(b));
+}
+
+TEST_F(EngineTest, DestroyingOneComponentKeepsTheEntity) {
+  Entity* a = e.createEntity("A");
+  auto* r = recorder(a, "a");
+  auto* idle = a->addComponent<test::Idle>();
+  w.frames(1);
+  journal().clear();
+  e.destroy(r);
+  EXPECT_EQ(a->getComponent<Recorder>(), nullptr);
+  w.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("a.disable", "a.destroy"));
+  EXPECT_EQ(a->components().size(), 1u);
+  EXPECT_EQ(a->getComponent<test::Idle>(), idle);
+}
+
+TEST_F(EngineTest, FindsByNamePathAndTagOnlyAmongActiveEntities) {
+  Entity* canvas = e.createEntity("Canvas");
+  Entity* bar = e.createEntity("ExpBar", canvas);
+  Entity* exp = e.createEntity("Exp", bar);
+  Entity* enemy1 = e.createEntity("Chaser");
+  Entity* enemy2 = e.createEntity("Chaser");
+  enemy1->setTag("Enemy");
+  enemy2->setTag("Enemy");
+  EXPECT_EQ(e.find("Canvas/ExpBar/Exp"), exp);
+  EXPECT_EQ(e.find("Exp"), exp);
+  EXPECT_EQ(canvas->transform().find("ExpBar/Exp"), exp);
+  EXPECT_EQ(e.findWithTag("Enemy"), enemy1);
+  EXPECT_EQ(e.findAllWithTag("Enemy").size(), 2u);
+  EXPECT_EQ(exp->path(), "Canvas/ExpBar/Exp");
+  bar->setActive(false);
+  enemy1->setActive(false);
+  EXPECT_EQ(e.find("Canvas/ExpBar/Exp"), nullptr);
+  EXPECT_EQ(canvas->transform().find("ExpBar/Exp"), exp) << "children are found even when inactive";
+  EXPECT_EQ(e.findWithTag("Enemy"), enemy2);
+  EXPECT_EQ(e.find("Nobody"), nullptr);
+}
+
+TEST_F(EngineTest, ReparentingKeepsTheWorldPoseAndRefusesCycles) {
+  Entity* a = e.createEntity("A");
+  Entity* b = e.createEntity("B");
+  a->transform().setPosition({20, 0, 0});
+  a->transform().setEulerAngles({0, 90, 0});
+  b->transform().setPosition({21, 1, 0});
+  ASSERT_TRUE(b->transform().setParent(a));
+  EXPECT_NEAR(b->transform().position().x, 21.f, 1e-4f);
+  EXPECT_NEAR(b->transform().position().y, 1.f, 1e-4f);
+  EXPECT_NEAR(b->transform().localPosition().z, 1.f, 1e-4f) << "+X of the world is -Z of a 90° turned parent";
+  EXPECT_FALSE(a->transform().setParent(b));
+  EXPECT_EQ(e.roots().size(), 1u);
+  a->setActive(false);
+  EXPECT_FALSE(b->activeInHierarchy());
+  b->transform().setParent(nullptr);
+  EXPECT_TRUE(b->activeInHierarchy());
+}
+
+TEST_F(EngineTest, LoadingASceneReplacesItButKeepsPersistentEntities) {
+  w.templ("Scenes/one", R"({"entities": [{"name": "Keep", "persistent": true,
+      "components": [{"type": "Recorder", "label": "keep"}]},
+      {"name": "Gone", "components": [{"type": "Recorder", "label": "gone"}]}]})");
+  w.templ("Scenes/two",
+          R"({"entities": [{"name": "New", "components": [{"type": "Recorder", "label": "new"}]}]})");
+  ASSERT_TRUE(e.loadSceneNow("one"));
+  w.frames(1);
+  journal().clear();
+  e.loadScene("two");
+  EXPECT_NE(e.find("Gone"), nullptr) << "the change waits for the end of the frame";
+  w.frames(1);
+  EXPECT_EQ(e.currentSceneName(), "two");
+  EXPECT_NE(e.find("Keep"), nullptr);
+  EXPECT_EQ(e.find("Gone"), nullptr);
+  EXPECT_NE(e.find("New"), nullptr);
+  EXPECT_THAT(entries("gone.d"), ElementsAre("gone.disable", "gone.destroy"));
+  EXPECT_TRUE(entries("keep.destroy").empty());
+}
+
+TEST_F(EngineTest, BuildScenesHaveTheirIndices) {
+  EXPECT_EQ(e.sceneIndex("bootstrap"), 0);
+  EXPECT_EQ(e.sceneIndex("menu"), 1);
+  EXPECT_EQ(e.sceneIndex("battle"), 2);
+  e.loadScene(1);
+  w.frames(1);
+  EXPECT_EQ(e.currentSceneIndex(), 1);
+  EXPECT_EQ(e.currentSceneName(), "menu");
+}
+
+TEST_F(EngineTest, HooksMayCreateAndDestroyDuringIteration) {
+  struct Spawner : furrow::Component {
+    FURROW_COMPONENT(Spawner)
+    int frames = 0;
+    void onUpdate() override {
+      ++frames;
+      Entity* n = engine().createEntity("spawned");
+      n->addComponent<Recorder>()->label = "n" + std::to_string(frames);
+      engine().destroy(&entity());
+    }
+  };
+  e.createEntity("S")->addComponent<Spawner>();
+  w.frames(3);
+  // The spawner ran once; what it made started the next frame.
+  EXPECT_EQ(entries("r.create").size(), 1u);
+  EXPECT_THAT(entries("n1.update"), ::testing::SizeIs(2));
+}
+
+}  // namespace

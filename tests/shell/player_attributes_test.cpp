@@ -1,0 +1,151 @@
+// The player profile: defaults, stored keys, the account level curve and the one-profile rule.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/storage/key_value_store.h"
+#include "shell/player_attributes.h"
+#include "support/test_world.h"
+
+namespace {
+
+class PlayerAttributesTest : public ::testing::Test {
+ protected:
+  ~PlayerAttributesTest() override { PlayerAttributes::pa = nullptr; }
+  /// Loads the bootstrap scene, whose shell entity carries the profile.
+  PlayerAttributes& boot() {
+    EXPECT_TRUE(w.engine.loadSceneNow("bootstrap"));
+    EXPECT_NE(PlayerAttributes::pa, nullptr);
+    return *PlayerAttributes::pa;
+  }
+  furrow::KeyValueStore& store() { return w.engine.store(); }
+  test::World w;
+};
+
+TEST_F(PlayerAttributesTest, AnEmptyStoreGivesTheDefaults) {
+  const PlayerAttributes& pa = boot();
+  EXPECT_EQ(pa.playerLevel, 1);
+  EXPECT_EQ(pa.currExp, 0.f);
+  EXPECT_EQ(pa.nextLevelExp, 100.f);
+  EXPECT_EQ(pa.harvestPoints, 0);
+  EXPECT_EQ(pa.crystals, 0);
+  EXPECT_EQ(pa.upgradeCost, 500);
+  EXPECT_EQ(pa.highscore, 0);
+  EXPECT_EQ(pa.chapterEntered, 0);
+  EXPECT_FLOAT_EQ(pa.criticalDamageMultiplier, 1.5f);
+  EXPECT_FLOAT_EQ(pa.criticalRateMultiplier, 0.2f);
+  EXPECT_EQ(pa.projectileSpeedMultiplier, 1.f);
+  EXPECT_EQ(pa.attackSpeedMultiplier, 0.f);
+  EXPECT_EQ(pa.damageTakenDownMultiplier, 0.f);
+  EXPECT_EQ(pa.healthGainUpMultiplier, 1.f);
+  EXPECT_EQ(pa.petPowerUpMultiplier, 1.f);
+  EXPECT_EQ(pa.powerUpMultiplier, 1.f);
+  EXPECT_EQ(pa.healthUpMultiplier, 1.f);
+  EXPECT_FALSE(pa.coinUp);
+  for (bool c : pa.chapterCleared)
+    EXPECT_FALSE(c);
+  for (int i = 0; i < PlayerAttributes::kTalents; ++i)
+    EXPECT_FALSE(pa.abilityPurchased[i] || pa.abilityUnlocked[i]);
+  EXPECT_EQ(pa.nextLevelAdd, 50.f) << "set on the shell template";
+  EXPECT_EQ(w.engine.time().targetFrameRate(), 45);
+  EXPECT_TRUE(pa.entity().isPersistent());
+}
+
+TEST_F(PlayerAttributesTest, StoredKeysAreLoadedAsTheyStand) {
+  store().setInt("PlayerLevel", 7);
+  store().setFloat("CurrentExp", 12.5f);
+  store().setInt("Crystals", 340);
+  store().setInt("ChapterEntered", 2);
+  store().setFloat("CriticalDmg", 2.f);
+  store().setFloat("AttackSpd", 0.3f);
+  store().setInt("CoinUp", 7);
+  store().setInt("Chapter1Unlock", 1);
+  store().setInt("Chapter5Unlock", 1);
+  store().setInt("Purchased37", 1);
+  store().setInt("Unlocked0", 3);
+  store().setFloat("HarvestPoints", 99.f);  // wrong type: the default
+  const PlayerAttributes& pa = boot();
+  EXPECT_EQ(pa.playerLevel, 7);
+  EXPECT_FLOAT_EQ(pa.currExp, 12.5f);
+  EXPECT_EQ(pa.crystals, 340);
+  EXPECT_EQ(pa.chapterEntered, 2);
+  EXPECT_FLOAT_EQ(pa.criticalDamageMultiplier, 2.f);
+  EXPECT_FLOAT_EQ(pa.attackSpeedMultiplier, 0.3f);
+  EXPECT_TRUE(pa.coinUp) << "any non-zero value is true";
+  EXPECT_TRUE(pa.chapterCleared[0]);
+  EXPECT_FALSE(pa.chapterCleared[1]);
+  EXPECT_TRUE(pa.chapterCleared[4]);
+  EXPECT_TRUE(pa.abilityPurchased[37]);
+  EXPECT_TRUE(pa.abilityUnlocked[0]);
+  EXPECT_EQ(pa.harvestPoints, 0);
+}
+
+TEST_F(PlayerAttributesTest, AddExpFollowsTheLevelCurveAndAlwaysStores) {
+  struct Case {
+    int level;
+    float exp, required;
+    int amount;
+    int wantLevel;
+    float wantExp, wantRequired;
+  };
+  const Case cases[] = {
+      {1, 0, 100, 250, 3, 0, 200},  // 100 for level 1, 150 for level 2, none left
+      {1, 0, 100, 0, 1, 0, 100},    // nothing changes, but the keys are still written
+      {1, 90, 100, 15, 2, 5, 150},  {4, 10, 250, 239, 4, 249, 250},  // one short
+      {1, 0, 100, 1000, 6, 0, 350},                                  // 100 + 150 + 200 + 250 + 300 = 1000
+  };
+  for (const Case& c : cases) {
+    PlayerAttributes::pa = nullptr;
+    test::World world;
+    world.engine.store().setInt("PlayerLevel", c.level);
+    world.engine.store().setFloat("CurrentExp", c.exp);
+    world.engine.store().setFloat("RequiredExp", c.required);
+    ASSERT_TRUE(world.engine.loadSceneNow("bootstrap"));
+    PlayerAttributes& pa = *PlayerAttributes::pa;
+    world.engine.store().deleteAll();
+    pa.AddExp(c.amount);
+    EXPECT_EQ(pa.playerLevel, c.wantLevel) << c.amount;
+    EXPECT_FLOAT_EQ(pa.currExp, c.wantExp) << c.amount;
+    EXPECT_FLOAT_EQ(pa.nextLevelExp, c.wantRequired) << c.amount;
+    EXPECT_EQ(world.engine.store().getInt("PlayerLevel", -1), c.wantLevel);
+    EXPECT_FLOAT_EQ(world.engine.store().getFloat("CurrentExp", -1), c.wantExp);
+    EXPECT_FLOAT_EQ(world.engine.store().getFloat("RequiredExp", -1), c.wantRequired);
+    PlayerAttributes::pa = nullptr;
+  }
+}
+
+TEST_F(PlayerAttributesTest, AStoredRequirementThatNeverGrowsDoesNotHang) {
+  store().setFloat("RequiredExp", 0.f);
+  PlayerAttributes& pa = boot();
+  pa.nextLevelAdd = 0.f;
+  pa.AddExp(10);
+  EXPECT_EQ(pa.playerLevel, 1);
+  EXPECT_FLOAT_EQ(pa.currExp, 10.f);
+}
+
+TEST_F(PlayerAttributesTest, ASecondProfileRemovesItsOwnEntity) {
+  PlayerAttributes& first = boot();
+  first.crystals = 77;
+  const furrow::Template* shell = w.engine.templates().get("Shell/Shell");
+  ASSERT_NE(shell, nullptr);
+  store().setInt("Crystals", 5);
+  furrow::Entity* second = w.engine.instantiate(*shell);
+  EXPECT_TRUE(second->isDestroyPending());
+  w.frames(1);
+  EXPECT_EQ(PlayerAttributes::pa, &first);
+  EXPECT_EQ(first.crystals, 77);
+  EXPECT_EQ(w.engine.findAllWithTag("Untagged").size(), 1u) << "only the first shell is left";
+}
+
+TEST_F(PlayerAttributesTest, TheProfileOutlivesSceneChanges) {
+  PlayerAttributes& pa = boot();
+  pa.power = 50;
+  w.engine.loadScene(1);
+  w.frames(1);
+  w.engine.loadScene(2);
+  w.frames(1);
+  EXPECT_EQ(PlayerAttributes::pa, &pa);
+  EXPECT_EQ(pa.power, 50);
+}
+
+}  // namespace
