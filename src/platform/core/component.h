@@ -21,9 +21,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/contact.h"
 #include "platform/core/handle.h"
+#include "platform/core/operation.h"
 #include "platform/core/routine.h"
 
 namespace furrow {
@@ -49,6 +51,15 @@ struct ComponentType {
   unsigned hooks = 0;
   /// Lower start orders run their onStart first within one batch of pending starts (default 0).
   int startOrder = 0;
+  /// Operations callable by name (from T::declareOperations, see operation.h).
+  std::vector<OperationEntry> operations;
+
+  /// The operation `name`, or nullptr.
+  const OperationEntry* findOperation(std::string_view name) const {
+    for (const OperationEntry& op : operations)
+      if (op.name == name) return &op;
+    return nullptr;
+  }
 };
 
 /// The type record of T (built once).
@@ -135,6 +146,10 @@ template <class T>
 concept HasStartOrder = requires {
   T::kStartOrder;
 };
+template <class T>
+concept HasOperations = requires(OperationList<T>& ops) {
+  T::declareOperations(ops);
+};
 
 template <class T>
 unsigned hookBits() {
@@ -159,6 +174,10 @@ const ComponentType& componentType() {
     };
     t.hooks = detail::hookBits<T>();
     if constexpr (detail::HasStartOrder<T>) t.startOrder = T::kStartOrder;
+    if constexpr (detail::HasOperations<T>) {
+      OperationList<T> ops(t.operations);
+      T::declareOperations(ops);
+    }
     return t;
   }();
   return type;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component_registry.h"
@@ -62,6 +64,23 @@ class Engine {
 
   /// Adds a subsystem (not owned; it must outlive its use by this engine). Called in insertion order.
   void addSubsystem(Subsystem* s) { subsystems_.push_back(s); }
+  /// Removes a subsystem added before.
+  void removeSubsystem(Subsystem* s) { std::erase(subsystems_, s); }
+  /// A service of another engine layer by type (the physics world, the renderer...), or nullptr when
+  /// that layer is not running (headless runs have no renderer). Not owned.
+  template <class T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  /// Registers (or with nullptr removes) the service of type T.
+  template <class T>
+  void setService(T* s) {
+    if (s)
+      services_[std::type_index(typeid(T))] = s;
+    else
+      services_.erase(std::type_index(typeid(T)));
+  }
 
   // --- the frame ---
   /// Runs one frame of `realSeconds` of real time (docs/frame_order.md).
@@ -152,6 +171,7 @@ class Engine {
   ObjectTable objects_;
   RoutineScheduler routines_;
   std::vector<Subsystem*> subsystems_;
+  std::map<std::type_index, void*> services_;
   std::vector<Entity*> roots_;
   std::vector<SlotId> fixedList_, updateList_, lateList_, pendingStarts_;
   std::vector<EntityRef> destroyQueue_;

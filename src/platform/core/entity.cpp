@@ -28,6 +28,21 @@ bool Entity::isPersistent() const {
   return transform_.root().persistent_;
 }
 
+int Entity::invoke(std::string_view name, const OperationArg& arg) {
+  int called = 0;
+  // Operations may add or destroy components: collect handles first.
+  std::vector<Ref<Component>> targets;
+  for (auto& c : components_)
+    if (c->type().findOperation(name)) targets.emplace_back(c.get());
+  for (auto& ref : targets) {
+    Component* c = ref.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    c->type().findOperation(name)->call(*c, arg);
+    ++called;
+  }
+  return called;
+}
+
 Component* Entity::addComponentOfType(std::unique_ptr<Component> c, const ComponentType& type) {
   Component* raw = c.get();
   engine_->attachComponent(*this, std::move(c), type);

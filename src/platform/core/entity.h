@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/operation.h"
 #include "platform/core/transform.h"
 
 namespace furrow {
@@ -78,6 +79,10 @@ class Entity {
   /// Every T on this entity and its descendants (depth first), appended to `out`.
   template <class T>
   void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  /// Calls the operation `name` on every active, enabled component of this entity that declares it
+  /// (see operation.h); returns how many were called.
+  int invoke(std::string_view name, const OperationArg& arg = {});
+
   /// First T on this entity or an ancestor.
   template <class T>
   T* getComponentInParent() const;

@@ -224,3 +224,60 @@ TEST_F(EngineTest, HooksMayCreateAndDestroyDuringIteration) {
 }
 
 }  // namespace
+
+namespace {
+
+class Door : public furrow::Component {
+  FURROW_COMPONENT(Door)
+ public:
+  std::vector<std::string> calls;
+  void Open() { calls.push_back("Open"); }
+  void JumpTo(int page) { calls.push_back("JumpTo " + std::to_string(page)); }
+  void Speed(float s) { calls.push_back("Speed " + std::to_string(int(s * 10))); }
+  void Say(const std::string& s) { calls.push_back("Say " + s); }
+  void Pick(Entity* e) { calls.push_back("Pick " + (e ? e->name() : std::string("none"))); }
+  static void declareOperations(furrow::OperationList<Door>& ops) {
+    ops.add("Open", &Door::Open);
+    ops.add("JumpTo", &Door::JumpTo);
+    ops.add("Speed", &Door::Speed);
+    ops.add("Say", &Door::Say);
+    ops.add("Pick", &Door::Pick);
+  }
+};
+
+TEST(Operations, AreCalledByNameWithTheirArgumentOnActiveComponentsOnly) {
+  test::World w;
+  Entity* e = w.engine.createEntity("Gate");
+  Entity* other = w.engine.createEntity("Other");
+  auto* d1 = e->addComponent<Door>();
+  auto* d2 = e->addComponent<Door>();
+  EXPECT_EQ(e->invoke("Open"), 2);
+  EXPECT_EQ(e->invoke("JumpTo", 3), 2);
+  d2->setEnabled(false);
+  EXPECT_EQ(e->invoke("Speed", 1.5f), 1);
+  e->invoke("Say", std::string("hi"));
+  e->invoke("Pick", EntityRef(other));
+  e->invoke("JumpTo", 2.f);               // a float where an int is taken is rounded
+  e->invoke("JumpTo", std::string("x"));  // no sensible value: the empty one
+  EXPECT_EQ(e->invoke("Nope"), 0);
+  EXPECT_THAT(d1->calls,
+              ElementsAre("Open", "JumpTo 3", "Speed 15", "Say hi", "Pick Other", "JumpTo 2", "JumpTo 0"));
+  EXPECT_THAT(d2->calls, ElementsAre("Open", "JumpTo 3"));
+  e->setActive(false);
+  EXPECT_EQ(e->invoke("Open"), 0);
+}
+
+TEST(Services, AreFoundByTypeUntilRemoved) {
+  struct Renderer {
+    int frames = 0;
+  };
+  test::World w;
+  EXPECT_EQ(w.engine.service<Renderer>(), nullptr);
+  Renderer r;
+  w.engine.setService(&r);
+  EXPECT_EQ(w.engine.service<Renderer>(), &r);
+  w.engine.setService<Renderer>(nullptr);
+  EXPECT_EQ(w.engine.service<Renderer>(), nullptr);
+}
+
+}  // namespace
