@@ -30,7 +30,8 @@ void Component::setEnabled(bool enabled) {
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {
-  if (!entity_ || !entity_->activeInHierarchy() || entity_->isDestroyPending()) {
+  FURROW_ASSERT(entity_, "a component starts routines only once it is on an entity");
+  if (!entity_->activeInHierarchy() || entity_->isDestroyPending()) {
     engine().log().warning("a routine of " + std::string(type_->name) + " on '" + entity_->path() +
                            "' was not started: its entity is inactive");
     return {};

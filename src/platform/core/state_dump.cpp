@@ -1,6 +1,9 @@
 #include "platform/core/state_dump.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "platform/core/engine.h"
 #include "platform/core/field_visitor.h"
@@ -11,8 +14,12 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+/// A float as the shortest decimal that reads back as the same float (0.2f is 0.2, not 0.2000000029).
 Json number(float v) {
-  return std::isfinite(v) ? Json(v) : Json(nullptr);
+  if (!std::isfinite(v)) return Json(nullptr);
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return Json(std::strtod(std::string(buf, r.ptr).c_str(), nullptr));
 }
 
 class JsonFieldWriter final : public FieldVisitor {
