@@ -1,10 +1,12 @@
 #include "shell/shell_components.h"
 
 #include "platform/core/component_registry.h"
+#include "shell/audio_manager.h"
 #include "shell/object_pooler.h"
 #include "shell/player_attributes.h"
 
 void registerShellComponents(furrow::ComponentRegistry& registry) {
   registry.add<PlayerAttributes>();
   registry.add<ObjectPooler>();
+  registry.add<AudioManager>();
 }

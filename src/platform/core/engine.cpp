@@ -205,7 +205,8 @@ void Engine::refreshHierarchy(Entity& e) {
 }
 
 void Engine::activateComponent(Component& c) {
-  if (c.destroyPending_ || !c.entity_->activeInHierarchy_) return;
+  // An earlier component's on-create may have destroyed the entity: then nothing more runs on it.
+  if (c.destroyPending_ || c.entity_->destroyPending_ || !c.entity_->activeInHierarchy_) return;
   if (!c.created_) {
     c.created_ = true;
     c.onCreate();

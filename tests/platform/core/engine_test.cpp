@@ -281,3 +281,25 @@ TEST(Services, AreFoundByTypeUntilRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Destroys its own entity in on-create, as a second copy of a singleton does.
+class SelfRemover : public furrow::Component {
+  FURROW_COMPONENT(SelfRemover)
+ public:
+  void onCreate() override { engine().destroy(&entity()); }
+};
+
+TEST(Engine, NoHooksRunOnAnEntityDestroyedByAnEarlierComponentsCreate) {
+  test::World w;
+  Entity* e = w.engine.createEntity("Second");
+  e->setActive(false);
+  e->addComponent<SelfRemover>();
+  e->addComponent<Recorder>();
+  e->setActive(true);
+  w.frames(1);
+  EXPECT_TRUE(journal().empty()) << ::testing::PrintToString(journal());
+}
+
+}  // namespace

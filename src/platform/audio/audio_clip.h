@@ -1,0 +1,57 @@
+#pragma once
+/// Audio clips: immutable mono sample data that audio sources play. Clips are shared (a clip library
+/// and any number of sources and backends hold the same one), so they are handed around as ClipPtr.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace furrow {
+
+class AudioClip {
+ public:
+  /// Sample rate of every clip the game makes, in samples per second.
+  static constexpr int kSampleRate = 44100;
+
+  /// A clip named `name` (its resource path, "Sounds/Button", for loaded clips) holding `samples`, mono,
+  /// nominally in -1..1, at `sampleRate`. `loopable` marks clips made to loop without a seam (music).
+  AudioClip(std::string name, std::vector<float> samples, int sampleRate = kSampleRate,
+            bool loopable = false);
+
+  /// The name given at construction: the resource path of a loaded clip.
+  const std::string& name() const { return name_; }
+  /// The samples, mono, one float per sample.
+  const std::vector<float>& samples() const { return samples_; }
+  /// Samples per second.
+  int sampleRate() const { return sampleRate_; }
+  /// Number of samples.
+  std::size_t sampleCount() const { return samples_.size(); }
+  /// Length in seconds.
+  float length() const { return float(double(samples_.size()) / sampleRate_); }
+  /// True when the end joins the beginning without a seam.
+  bool loopable() const { return loopable_; }
+
+  /// Largest absolute sample value.
+  float peak() const;
+  /// Root mean square of the samples (0 for an empty clip).
+  float rms() const;
+
+ private:
+  std::string name_;
+  std::vector<float> samples_;
+  int sampleRate_;
+  bool loopable_;
+};
+
+/// Shared ownership of a clip: whoever holds one keeps the samples alive.
+using ClipPtr = std::shared_ptr<const AudioClip>;
+
+/// A sine tone of `frequency` Hz, `seconds` long, with peak `amplitude`: for tests and measurements.
+ClipPtr makeToneClip(std::string name, float frequency, float seconds, float amplitude = 0.5f,
+                     int sampleRate = AudioClip::kSampleRate);
+
+/// Number of samples of `seconds` at `sampleRate`, rounded to the nearest sample.
+std::size_t samplesFor(double seconds, int sampleRate = AudioClip::kSampleRate);
+
+}  // namespace furrow

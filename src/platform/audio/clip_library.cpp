@@ -1,0 +1,45 @@
+#include "platform/audio/clip_library.h"
+
+#include <algorithm>
+
+#include "platform/audio/synthesizer.h"
+
+namespace furrow {
+
+ClipLibrary::ClipLibrary(std::filesystem::path assetDir) : assetDir_(std::move(assetDir)) {}
+
+ClipPtr ClipLibrary::get(std::string_view path, std::vector<std::string>* errors) {
+  if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+  if (auto it = failed_.find(path); it != failed_.end()) {
+    if (errors) errors->insert(errors->end(), it->second.begin(), it->second.end());
+    return nullptr;
+  }
+  std::vector<std::string> problems;
+  const std::optional<SoundDefinition> def = loadSoundDefinition(assetDir_, path, problems);
+  if (!def) {
+    if (errors) errors->insert(errors->end(), problems.begin(), problems.end());
+    failed_.emplace(std::string(path), std::move(problems));
+    return nullptr;
+  }
+  ClipPtr clip = synthesize(*def, std::string(path));
+  clips_.emplace(std::string(path), clip);
+  return clip;
+}
+
+std::vector<std::string> ClipLibrary::check(std::string_view path) const {
+  std::vector<std::string> problems;
+  loadSoundDefinition(assetDir_, path, problems);
+  return problems;
+}
+
+std::vector<std::string> ClipLibrary::soundNames() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(assetDir_ / "Sounds", ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace furrow

@@ -1,0 +1,41 @@
+#pragma once
+/// The clips of the game's sound definitions, synthesised on first use and kept. Clips are addressed
+/// by resource path: "Sounds/Button" is <assets>/Sounds/Button.json. The library needs no audio
+/// device, so tools and tests use it on its own; several engines may share one.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/sound_definition.h"
+
+namespace furrow {
+
+/// Caches clips by resource path. Not thread-safe: use it from the main thread (or one per thread).
+class ClipLibrary {
+ public:
+  /// The folder under which sound definitions are read.
+  explicit ClipLibrary(std::filesystem::path assetDir);
+
+  /// The folder given at construction.
+  const std::filesystem::path& assetDir() const { return assetDir_; }
+
+  /// The clip at `path`, synthesising it on first use. nullptr when its definition cannot be loaded;
+  /// then `errors` (when given) receives the problems, the same on every call.
+  ClipPtr get(std::string_view path, std::vector<std::string>* errors = nullptr);
+  /// Parses the definition at `path` without synthesising it; the problems, or empty when it is good.
+  std::vector<std::string> check(std::string_view path) const;
+
+  /// Names of the definitions in <assets>/Sounds (file names without ".json"), sorted.
+  std::vector<std::string> soundNames() const;
+
+ private:
+  std::filesystem::path assetDir_;
+  std::map<std::string, ClipPtr, std::less<>> clips_;
+  std::map<std::string, std::vector<std::string>, std::less<>> failed_;
+};
+
+}  // namespace furrow

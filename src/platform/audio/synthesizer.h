@@ -1,0 +1,16 @@
+#pragma once
+/// The clip synthesizer: turns a sound definition (sound_definition.h) into a clip. Deterministic: the
+/// same definition always gives the same samples (noise comes from each tone's own seed).
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/sound_definition.h"
+
+namespace furrow {
+
+/// Renders `def` at `sampleRate`. The clip is named `name` and holds exactly
+/// samplesFor(def.length(), sampleRate) samples, scaled so that its loudest sample is `def.peak`. Music
+/// is rendered as a seamless loop: notes and echoes that run past the end come back in at the start.
+ClipPtr synthesize(const SoundDefinition& def, const std::string& name,
+                   int sampleRate = AudioClip::kSampleRate);
+
+}  // namespace furrow

@@ -1,0 +1,285 @@
+// Audio sources heard through OpenAL's loopback device: what plays, how loud, how fast, restarts,
+// loops and stops; the silent backend's bookkeeping; and running without a device or a service.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "audio_test_support.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/engine.h"
+
+using furrow::AudioOutput;
+using furrow::AudioSource;
+using furrow::AudioSystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr float kFrame = 1.f / 45.f;
+
+class AudioTest : public ::testing::Test {
+ protected:
+  explicit AudioTest(AudioOutput output = AudioOutput::Loopback) : engine(FURROW_TEST_ASSETS) {
+    engine.log().setConsoleLevel(furrow::LogLevel::Error);
+    furrow::AudioSettings settings;
+    settings.output = output;
+    settings.recordOutput = true;
+    settings.clips = audiotest::sharedClips();
+    audio = AudioSystem::install(engine, settings);
+    source = engine.createEntity("Speaker")->addComponent<AudioSource>();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i)
+      engine.runFrame(kFrame);
+  }
+  /// The left channel of everything rendered since the last clear.
+  std::vector<float> heard() const { return audiotest::leftChannel(audio->recordedOutput()); }
+  /// Level of `n` frames of output after one frame to let gain changes settle.
+  float levelOver(int n) {
+    frames(1);
+    audio->clearRecordedOutput();
+    frames(n);
+    return audiotest::rms(heard());
+  }
+
+  furrow::Engine engine;
+  std::unique_ptr<AudioSystem> audio;
+  AudioSource* source;
+};
+
+TEST_F(AudioTest, PlaysTheClipToItsEndAndThenFallsSilent) {
+  EXPECT_EQ(audio->outputName(), "OpenAL Soft loopback");
+  source->setClip(furrow::makeToneClip("tone", 440.f, 0.2f));
+  source->play();
+  EXPECT_TRUE(source->isPlaying());
+  frames(4);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_NEAR(source->time(), 4 * kFrame, 0.003f);
+  EXPECT_GT(audiotest::rms(heard()), 0.1f);
+  frames(7);  // 0.244 s in all
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(source->time(), 0.f);
+  audio->clearRecordedOutput();
+  frames(3);
+  EXPECT_EQ(audiotest::peak(heard()), 0.f);
+}
+
+TEST_F(AudioTest, VolumeAndTheMasterGroupScaleWhatIsHeardWhilePlaying) {
+  source->setClip(furrow::makeToneClip("tone", 441.f, 1.f));
+  source->setLoop(true);
+  source->play();
+  const float full = levelOver(3);
+  ASSERT_GT(full, 0.1f);
+  struct Case {
+    float volume, master;
+  };
+  for (const Case c : {Case{0.5f, 1.f}, Case{1.f, 0.25f}, Case{0.5f, 0.5f}, Case{0.f, 1.f}, Case{1.f, 1.f}}) {
+    source->setVolume(c.volume);
+    audio->master().setVolume(c.master);
+    EXPECT_NEAR(levelOver(3) / full, c.volume * c.master, 0.02f) << c.volume << " x " << c.master;
+  }
+  source->setVolume(1.5f);
+  EXPECT_EQ(source->volume(), 1.f) << "volumes are 0..1";
+}
+
+TEST_F(AudioTest, PitchPlaysFasterAndHigher) {
+  source->setClip(furrow::makeToneClip("tone", 441.f, 1.f));
+  source->setPitch(2.f);
+  source->play();
+  frames(9);  // 0.2 s of real time is 0.4 s of the clip
+  EXPECT_NEAR(source->time(), 0.4f, 0.01f);
+  EXPECT_NEAR(audiotest::zeroCrossingFrequency(heard(), audio->outputSampleRate()), 882.f, 5.f);
+  frames(14);  // 0.51 s: the one-second clip is over
+  EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, PlayingAPlayingSourceStartsItOverAsOneSound) {
+  source->setClip(furrow::makeToneClip("tone", 441.f, 1.f));
+  source->play();
+  const float before = levelOver(14);  // 15 frames: a third of a second in
+  EXPECT_NEAR(source->time(), 15 * kFrame, 0.003f);
+  source->play();
+  EXPECT_TRUE(source->isPlaying());
+  frames(1);
+  EXPECT_NEAR(source->time(), kFrame, 0.003f);
+  // The same level as before: a restart, not a second copy on top of the first.
+  EXPECT_NEAR(levelOver(10) / before, 1.f, 0.02f);
+  frames(30);  // 1.24 s since the first play: only a restarted clip is still going
+  EXPECT_TRUE(source->isPlaying());
+}
+
+TEST_F(AudioTest, ALoopPlaysOnUntilStoppedOrUntilItsLoopIsTurnedOff) {
+  source->setClip(furrow::makeToneClip("tone", 440.f, 0.1f));
+  source->setLoop(true);
+  source->play();
+  frames(45);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_GT(levelOver(2), 0.1f);
+  source->setLoop(false);
+  frames(6);  // at most one pass of 0.1 s is left
+  EXPECT_FALSE(source->isPlaying());
+
+  source->setLoop(true);
+  source->play();
+  frames(10);
+  source->stop();
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(levelOver(2), 0.f);
+}
+
+TEST_F(AudioTest, ClipsComeFromSoundDefinitionsAndBadOnesAreLoggedOnce) {
+  engine.components().add<AudioSource>();
+  const furrow::Template* t = engine.templates().loadFromText(
+      "T/Radio", R"({"name": "Radio", "components": [{"type": "AudioSource", "clip": "Sounds/CoinPickUp",
+                    "volume": 0.5}]})");
+  ASSERT_NE(t, nullptr);
+  auto* radio = engine.instantiate(*t)->getComponent<AudioSource>();
+  ASSERT_NE(radio->clip(), nullptr);
+  EXPECT_EQ(radio->clip(), audiotest::sharedClips()->get("Sounds/CoinPickUp")) << "made once, then shared";
+  EXPECT_EQ(radio->volume(), 0.5f);
+  radio->play();
+  EXPECT_GT(levelOver(3), 0.01f);
+
+  furrow::LogCapture log(engine.log());
+  source->setClip("Sounds/NoSuchSound");
+  source->setClip("Sounds/NoSuchSound");
+  EXPECT_EQ(source->clip(), nullptr);
+  EXPECT_EQ(log.count("NoSuchSound.json: no such sound definition"), 1);
+  source->play();
+  EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, DisablingOrDestroyingASourceSilencesIt) {
+  source->setClip(furrow::makeToneClip("tone", 440.f, 1.f));
+  source->play();
+  source->setEnabled(false);
+  EXPECT_FALSE(source->isPlaying());
+  source->play();
+  EXPECT_FALSE(source->isPlaying()) << "a disabled source does not play";
+
+  source->setEnabled(true);
+  source->play();
+  frames(2);
+  engine.destroy(&source->entity());
+  EXPECT_EQ(levelOver(2), 0.f);
+}
+
+TEST_F(AudioTest, SourcesFallSilentWhenTheAudioSystemGoesFirst) {
+  source->setClip(furrow::makeToneClip("tone", 440.f, 1.f));
+  source->play();
+  audio.reset();
+  EXPECT_EQ(engine.service<AudioSystem>(), nullptr);
+  EXPECT_FALSE(source->isPlaying());
+  source->play();
+  EXPECT_FALSE(source->isPlaying());
+  frames(2);  // and the engine runs and tears down without it
+}
+
+class SilentAudioTest : public AudioTest {
+ protected:
+  SilentAudioTest() : AudioTest(AudioOutput::Silent) {}
+};
+
+TEST_F(SilentAudioTest, SourcesStartFinishAndLoopInRealTimeWithoutAnyOutput) {
+  EXPECT_EQ(audio->outputName(), "silent");
+  struct Case {
+    float pitch;
+    bool loop;
+    int frames;
+    bool playing;
+  };
+  const Case cases[] = {
+      {1.f, false, 8, true},    // 0.18 s of a 0.2 s clip
+      {1.f, false, 10, false},  // 0.22 s
+      {2.f, false, 5, false},   // 0.11 s at double speed
+      {1.f, true, 45, true},
+  };
+  source->setClip(furrow::makeToneClip("tone", 440.f, 0.2f));
+  for (const Case& c : cases) {
+    source->setPitch(c.pitch);
+    source->setLoop(c.loop);
+    source->play();
+    frames(c.frames);
+    EXPECT_EQ(source->isPlaying(), c.playing) << c.pitch << " " << c.loop << " " << c.frames;
+  }
+  source->play();
+  EXPECT_EQ(source->time(), 0.f) << "play starts over";
+  EXPECT_TRUE(audio->recordedOutput().empty());
+}
+
+TEST(AudioWithoutDevice, ADeviceThatCannotBeOpenedGivesSilenceAndOneLogLine) {
+  furrow::Engine engine(FURROW_TEST_ASSETS);
+  engine.log().setConsoleLevel(furrow::LogLevel::Error);
+  furrow::LogCapture log(engine.log());
+  furrow::AudioSettings settings;
+  settings.deviceName = "furrow-no-such-device";
+  auto audio = AudioSystem::install(engine, settings);
+  EXPECT_EQ(audio->output(), AudioOutput::Silent);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_THAT(log.lines()[0], HasSubstr("silent"));
+  auto* source = engine.createEntity("Speaker")->addComponent<AudioSource>();
+  source->setClip("Sounds/Button");
+  source->play();
+  EXPECT_TRUE(source->isPlaying());
+  for (int i = 0; i < 10; ++i)
+    engine.runFrame(kFrame);
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(log.lines().size(), 1u) << "nothing more is logged while the game runs silent";
+}
+
+// The device backend plays in real time; OpenAL's wave-file driver stands in for a sound card. OpenAL
+// reads its configuration once per process, so the test runs itself again with the configuration set.
+TEST(DeviceOutput, PlaysInRealTimeOnASoundDevice) {
+  if (std::getenv("FURROW_AUDIO_DEVICE_CHILD")) {
+    furrow::Engine engine(FURROW_TEST_ASSETS);
+    auto audio = AudioSystem::install(engine);
+    ASSERT_EQ(audio->output(), AudioOutput::Device);
+    auto* source = engine.createEntity("Speaker")->addComponent<AudioSource>();
+    source->setClip("Sounds/CoinPickUp");  // a quarter of a second
+    source->play();
+    EXPECT_TRUE(source->isPlaying());
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    EXPECT_FALSE(source->isPlaying());
+    return;
+  }
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("furrow-device-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers=wave\n[wave]\nfile=" << (dir / "out.wav").string()
+                                     << "\n";
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string command = "ALSOFT_CONF='" + (dir / "alsoft.conf").string() +
+                              "' FURROW_AUDIO_DEVICE_CHILD=1 '" + self +
+                              "' --gtest_filter=DeviceOutput.PlaysInRealTimeOnASoundDevice > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(dir / "out.wav", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u + 4 * 4410) << "a tenth of a second of 16-bit stereo at least";
+  EXPECT_TRUE(std::any_of(bytes.begin() + 44, bytes.end(), [](char c) { return c != 0; }))
+      << "and not silent";
+  fs::remove_all(dir);
+}
+
+TEST(AudioWithoutService, SourcesKeepTheirSettingsAndPlayNothing) {
+  furrow::Engine engine(FURROW_TEST_ASSETS);
+  auto* source = engine.createEntity("Speaker")->addComponent<AudioSource>();
+  source->setClip("Sounds/Button");
+  source->setVolume(0.3f);
+  source->play();
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(source->clip(), nullptr) << "no audio system to load it";
+  EXPECT_EQ(source->clipPath(), "Sounds/Button");
+  EXPECT_EQ(source->volume(), 0.3f);
+  engine.runFrame(kFrame);
+}
+
+}  // namespace
