@@ -4,6 +4,10 @@
 
 namespace {
 
+// A window smaller than this cannot show the game; larger than this no GPU can draw it.
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 16384;
+
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
   const char* end = s.data() + s.size();
@@ -18,8 +22,11 @@ std::string usageText() {
 
 Furrow: run through walled rooms, stand still to throw.
 
+Opens a portrait window; without a display (no DISPLAY) it runs headless instead and says so.
+F11 toggles fullscreen.
+
   --headless         run without a window, sound device or GPU; every frame lasts 1/45 s
-  --frames N         stop after N frames (headless default: 45)
+  --frames N         stop after N frames (headless default: 45; a window runs until it is closed)
   --seed S           seed of the random generator (default: from the clock)
   --data-dir DIR     persistent data folder: key-value store and inventory files
                      (default: $XDG_DATA_HOME/furrow, else ~/.local/share/furrow)
@@ -27,6 +34,13 @@ Furrow: run through walled rooms, stand still to throw.
   --dump-state FILE  at exit, write every live entity and its component fields to FILE as JSON
   --log-file FILE    also write the development log to FILE
   --assets DIR       content folder (default: the one the game was built with)
+  --width N          width of the window in pixels (default 720)
+  --height N         height of the window in pixels (default 1280)
+  --screenshot FILE  write a PNG of the last frame drawn to FILE (needs a window; with --frames N
+                     that is frame N)
+  --list-sounds      list every sound of the game (name, kind, length) and exit
+  --render-sound NAME --out FILE.wav
+                     synthesise the sound NAME into a WAV file and exit
   --help             show this text
 
 Exit codes: 0 success, 1 the game could not run (a scene or the data folder failed), 2 bad arguments.
@@ -66,8 +80,17 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.seed = s;
+    } else if (a == "--width" || a == "--height") {
+      int n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, n) || n < kMinWindowSide || n > kMaxWindowSide) {
+        error = a + " needs a whole number of pixels from " + std::to_string(kMinWindowSide) + " to " +
+                std::to_string(kMaxWindowSide) + ", not '" + v + "'";
+        return std::nullopt;
+      }
+      (a == "--width" ? cl.width : cl.height) = n;
     } else if (a == "--data-dir" || a == "--scene" || a == "--dump-state" || a == "--log-file" ||
-               a == "--assets") {
+               a == "--assets" || a == "--screenshot" || a == "--render-sound" || a == "--out") {
       if (!value(v)) return std::nullopt;
       if (a == "--data-dir") cl.dataDir = v;
       if (a == "--scene") {
@@ -77,10 +100,23 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (a == "--dump-state") cl.dumpState = v;
       if (a == "--log-file") cl.logFile = v;
       if (a == "--assets") cl.assets = v;
+      if (a == "--screenshot") cl.screenshot = v;
+      if (a == "--render-sound") cl.renderSound = v;
+      if (a == "--out") cl.out = v;
+    } else if (a == "--list-sounds") {
+      cl.listSounds = true;
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (cl.renderSound && !cl.out) {
+    error = "--render-sound needs --out FILE.wav";
+    return std::nullopt;
+  }
+  if (cl.out && !cl.renderSound) {
+    error = "--out goes with --render-sound NAME";
+    return std::nullopt;
   }
   return cl;
 }

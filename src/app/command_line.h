@@ -16,6 +16,15 @@ struct CommandLine {
   std::optional<std::string> dumpState;
   std::optional<std::string> logFile;
   std::optional<std::string> assets;
+  /// Size of the window's drawing area (and of the screen headless runs lay out for), in pixels.
+  std::optional<int> width;
+  std::optional<int> height;
+  /// Writes a PNG of the last frame drawn (needs a window).
+  std::optional<std::string> screenshot;
+  /// Sound tools: list the sound table, or write one sound to a WAV file, then exit.
+  bool listSounds = false;
+  std::optional<std::string> renderSound;
+  std::optional<std::string> out;
   bool help = false;
 };
 

@@ -5,9 +5,26 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/anim/animation_system.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/state_dump.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input.h"
+#include "platform/input/window_input.h"
+#include "platform/render/font_library.h"
+#include "platform/render/frame_pacer.h"
+#include "platform/render/render_components.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screen.h"
+#include "platform/render/sprite_library.h"
+#include "platform/render/window.h"
+#include "platform/services/web_page_opener.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_animation.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_renderer.h"
 #include "shell/player_attributes.h"
 #include "shell/shell_components.h"
 
@@ -22,6 +39,19 @@ constexpr long long kDefaultHeadlessFrames = 45;
 
 GameApp::GameApp(const CommandLine& options) : options_(options) {}
 
+GameApp::~GameApp() {
+  // These unregister themselves from the engine, so they go while it is still there; the scene's
+  // components find them gone (nullptr) if they ask while shutting down.
+  audio_.reset();
+  anim_.reset();
+  events_.reset();
+  uiRenderer_.reset();
+  webPages_.reset();
+  // The scene goes next: its components may still ask for the services below while they shut down.
+  engine_.reset();
+  renderer_.reset();  // before the window: its GL objects live in the window's context
+}
+
 std::filesystem::path GameApp::assetFolder(const CommandLine& options) {
   if (options.assets) return *options.assets;
   if (const char* env = std::getenv("FURROW_ASSETS"); env && *env) return env;
@@ -29,6 +59,9 @@ std::filesystem::path GameApp::assetFolder(const CommandLine& options) {
 }
 
 void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
+  furrow::registerRenderComponents(registry);
+  furrow::registerAnimComponents(registry);
+  furrow::ui::registerUiComponents(registry);
   registerShellComponents(registry);
 }
 
@@ -52,22 +85,135 @@ int GameApp::run() {
   e.random().reseed(seed);
   registerComponents(e.components());
 
-  // The window and renderer are not part of the game yet: every run is headless for now, and a run
-  // without --headless says so in its summary.
-  const bool headless = true;
-  const long long frames = options_.frames.value_or(kDefaultHeadlessFrames);
+  addCommonServices();
+  std::string why;
+  const bool windowed = !options_.headless && openWindow(why);
+  if (!windowed && options_.screenshot) {
+    e.log().error("--screenshot needs a window" + (why.empty() ? std::string() : ", and there is " + why));
+    return 1;
+  }
+  addGameServices(windowed);
+  // The renderer is the last subsystem: its lateFrame draws what every subsystem before it (the UI
+  // above all) submitted to the sprite and text pass in the same frame.
+  if (renderer_) e.addSubsystem(renderer_.get());
 
   e.log().info("furrow: data folder " + dataFolder_.string() + ", seed " + std::to_string(seed));
   if (!e.loadSceneNow(options_.scene)) return 1;
 
+  const long long ran = windowed ? runWindowed() : runHeadless();
+  if (screenshotFailed_) return 1;
+  if (options_.dumpState && !writeDump(*options_.dumpState)) return 1;
+  if (!windowed && !options_.headless) printSummary(ran, why);
+  return 0;
+}
+
+void GameApp::addCommonServices() {
+  furrow::Engine& e = *engine_;
+  screen_ = std::make_unique<furrow::Screen>(options_.width.value_or(furrow::Screen::kDefaultWidth),
+                                             options_.height.value_or(furrow::Screen::kDefaultHeight));
+  e.setService(screen_.get());
+  sprites_ = std::make_unique<furrow::SpriteLibrary>(e.templates().assetDir(), e.log());
+  e.setService(sprites_.get());
+  fonts_ = std::make_unique<furrow::FontLibrary>(e.templates().assetDir(), e.log());
+  e.setService(fonts_.get());
+  // Input comes first in the frame: everything after it sees this frame's presses. The scripted source
+  // is there in every run for tools and the built-in player.
+  input_ = std::make_unique<furrow::Input>();
+  scriptedInput_ = std::make_unique<furrow::ScriptedInput>();
+  input_->addSource(scriptedInput_.get());
+  e.addSubsystem(input_.get());
+  e.setService(input_.get());
+  e.setService(scriptedInput_.get());
+}
+
+void GameApp::addGameServices(bool windowed) {
+  furrow::Engine& e = *engine_;
+  // Sound sources of the shell look for their clips when the bootstrap scene loads.
+  audio_ =
+      furrow::AudioSystem::install(e, windowed ? furrow::AudioOutput::Device : furrow::AudioOutput::Silent);
+  // The UI reads the pointer right after input has polled it, before physics and frame hooks.
+  events_ = std::make_unique<furrow::ui::EventSystem>(e);
+  events_->setPointerSource([this] {
+    return furrow::ui::PointerSample{input_->pointerIsDown(), input_->pointerPosition()};
+  });
+  events_->setKeyAxesSource([this] {
+    using furrow::Key;
+    auto axis = [this](Key neg1, Key neg2, Key pos1, Key pos2) {
+      return float(input_->keyIsDown(pos1) || input_->keyIsDown(pos2)) -
+             float(input_->keyIsDown(neg1) || input_->keyIsDown(neg2));
+    };
+    return furrow::Vec2(axis(Key::A, Key::Left, Key::D, Key::Right),
+                        axis(Key::S, Key::Down, Key::W, Key::Up));
+  });
+  e.addSubsystem(events_.get());
+  anim_ = furrow::setupAnimation(e);
+  furrow::ui::registerUiAnimatedProperties(anim_->properties());
+  uiRenderer_ = std::make_unique<furrow::ui::UiRenderer>();
+  e.addSubsystem(uiRenderer_.get());
+  webPages_ = std::make_unique<furrow::WebPageOpener>(e.log(), !windowed);
+  e.setService(webPages_.get());
+}
+
+bool GameApp::openWindow(std::string& why) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    why = "no display";
+    return false;
+  }
+  furrow::WindowSettings settings;
+  settings.width = screen_->width();
+  settings.height = screen_->height();
+  std::string error;
+  window_ = furrow::Window::open(settings, &error);
+  if (!window_) {
+    why = error;
+    engine_->log().warning("furrow: cannot open a window, running headless: " + error);
+    return false;
+  }
+  window_->attachScreen(screen_.get());
+  windowInput_ = std::make_unique<furrow::WindowInput>(*window_);
+  input_->addSource(windowInput_.get());
+  renderer_ = std::make_unique<furrow::Renderer>(*engine_, *window_);
+  engine_->setService(renderer_.get());
+  return true;
+}
+
+long long GameApp::runHeadless() {
+  furrow::Engine& e = *engine_;
+  const long long frames = options_.frames.value_or(kDefaultHeadlessFrames);
   long long ran = 0;
   while (ran < frames && !e.quitRequested()) {
     e.runFrame(kHeadlessFrameSeconds);
     ++ran;
   }
-  if (options_.dumpState && !writeDump(*options_.dumpState)) return 1;
-  if (headless && !options_.headless) printSummary(ran);
-  return 0;
+  return ran;
+}
+
+long long GameApp::runWindowed() {
+  furrow::Engine& e = *engine_;
+  furrow::FramePacer pacer;
+  const int fps =
+      e.time().targetFrameRate() > 0 ? e.time().targetFrameRate() : furrow::FramePacer::kDefaultFrameRate;
+  float dt = 1.f / float(fps);
+  long long ran = 0;
+  for (;;) {
+    e.runFrame(dt);
+    ++ran;
+    // The window's close button is seen during the frame (input polls the window), so this frame is
+    // known to be the last before it is shown.
+    const bool last =
+        (options_.frames && ran >= *options_.frames) || e.quitRequested() || window_->shouldClose();
+    if (last && options_.screenshot) {
+      std::string error;
+      if (!renderer_->saveScreenshot(*options_.screenshot, &error)) {
+        e.log().error(error);
+        screenshotFailed_ = true;
+      }
+    }
+    window_->swapBuffers();
+    if (last) return ran;
+    dt = pacer.waitForNextFrame(e.time().targetFrameRate());
+  }
 }
 
 bool GameApp::writeDump(const std::string& path) {
@@ -80,9 +226,9 @@ bool GameApp::writeDump(const std::string& path) {
   return true;
 }
 
-void GameApp::printSummary(long long frames) const {
+void GameApp::printSummary(long long frames, const std::string& why) const {
   furrow::Engine& e = *engine_;
-  std::printf("Furrow ran %lld frames headless (no window yet) in the scene '%s'.\n", frames,
+  std::printf("Furrow ran %lld frames headless (%s) in the scene '%s'.\n", frames, why.c_str(),
               e.currentSceneName().c_str());
   std::printf("  data folder: %s\n", dataFolder_.string().c_str());
   if (const PlayerAttributes* pa = PlayerAttributes::pa) {

@@ -1,15 +1,36 @@
 #pragma once
-// Sets the game up on the engine and runs its main loop.
+// Sets the game up on the engine and runs its main loop: in a window with the renderer when there is a
+// display, headless otherwise.
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/command_line.h"
 #include "platform/core/engine.h"
 
+namespace furrow {
+class AnimationSystem;
+class AudioSystem;
+class WebPageOpener;
+namespace ui {
+class EventSystem;
+class UiRenderer;
+}  // namespace ui
+class FontLibrary;
+class Input;
+class Renderer;
+class Screen;
+class ScriptedInput;
+class SpriteLibrary;
+class Window;
+class WindowInput;
+}  // namespace furrow
+
 class GameApp {
  public:
   explicit GameApp(const CommandLine& options);
+  ~GameApp();
   /// Runs the game; returns the process exit code.
   int run();
 
@@ -19,10 +40,32 @@ class GameApp {
   static void registerComponents(furrow::ComponentRegistry& registry);
 
  private:
+  /// Services every run has, windowed or not: screen size, sprites, fonts, input.
+  void addCommonServices();
+  /// Opens the window and the renderer; false (with the reason in `why`) when there is no display.
+  bool openWindow(std::string& why);
+  /// Sound, animation, the UI and the web page opener, after the window (or its absence) is known.
+  void addGameServices(bool windowed);
+  long long runHeadless();
+  long long runWindowed();
   bool writeDump(const std::string& path);
-  void printSummary(long long frames) const;
+  void printSummary(long long frames, const std::string& why) const;
 
   CommandLine options_;
   std::unique_ptr<furrow::Engine> engine_;
   std::filesystem::path dataFolder_;
+  std::unique_ptr<furrow::Screen> screen_;
+  std::unique_ptr<furrow::SpriteLibrary> sprites_;
+  std::unique_ptr<furrow::FontLibrary> fonts_;
+  std::unique_ptr<furrow::Input> input_;
+  std::unique_ptr<furrow::ScriptedInput> scriptedInput_;
+  std::unique_ptr<furrow::Window> window_;
+  std::unique_ptr<furrow::WindowInput> windowInput_;
+  std::unique_ptr<furrow::Renderer> renderer_;
+  std::unique_ptr<furrow::AudioSystem> audio_;
+  std::unique_ptr<furrow::AnimationSystem> anim_;
+  std::unique_ptr<furrow::ui::EventSystem> events_;
+  std::unique_ptr<furrow::ui::UiRenderer> uiRenderer_;
+  std::unique_ptr<furrow::WebPageOpener> webPages_;
+  bool screenshotFailed_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "app/sound_tools.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  if (options->listSounds) return listSounds(GameApp::assetFolder(*options));
+  if (options->renderSound)
+    return renderSound(GameApp::assetFolder(*options), *options->renderSound, *options->out);
   GameApp app(*options);
   return app.run();
 }

@@ -3,6 +3,9 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
 #include "shell/store_keys.h"
 
 void Sound::visitFields(furrow::FieldVisitor& v) {
@@ -14,6 +17,16 @@ void Sound::visitFields(furrow::FieldVisitor& v) {
   v.field("pitchVariance", pitchVariance);
   v.field("loop", loop);
   v.state("source", source);
+}
+
+void AudioManager::onUpdate() {
+  furrow::ui::EventSystem* events = engine().service<furrow::ui::EventSystem>();
+  if (!events || !events->pressedThisFrame()) return;
+  for (furrow::ui::Graphic* hit : events->raycastAll(events->pointerPosition()))
+    if (hit->entity().getComponent<furrow::ui::Button>()) {
+      PlayButtonClick();
+      return;
+    }
 }
 
 void AudioManager::onCreate() {

@@ -49,6 +49,8 @@ class AudioManager : public furrow::Component {
 
   void onCreate() override;
   void onDestroy() override;
+  /// Clicks when the pointer went down on a UI button in this frame (interactable or not).
+  void onUpdate() override;
   void visitFields(furrow::FieldVisitor& v) override;
   std::string validate() const override;
 

@@ -4,9 +4,11 @@
 #include "shell/audio_manager.h"
 #include "shell/object_pooler.h"
 #include "shell/player_attributes.h"
+#include "shell/settings_button_script.h"
 
 void registerShellComponents(furrow::ComponentRegistry& registry) {
   registry.add<PlayerAttributes>();
   registry.add<ObjectPooler>();
   registry.add<AudioManager>();
+  registry.add<SettingsButtonScript>();
 }

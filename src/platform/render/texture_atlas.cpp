@@ -1,0 +1,162 @@
+#include "platform/render/texture_atlas.h"
+
+#include <stb_rect_pack.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace furrow {
+
+namespace {
+
+constexpr int kGutter = 2;
+
+std::uint64_t nextAtlasId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+
+/// Copies `src` to (x, y) of `page`, premultiplying its colour by its opacity, and repeats its outermost
+/// pixels into the gutter around it.
+void blitWithGutter(Image& page, const Image& src, int x, int y) {
+  for (int row = -kGutter; row < src.height + kGutter; ++row) {
+    const int sy = std::clamp(row, 0, src.height - 1);
+    for (int col = -kGutter; col < src.width + kGutter; ++col) {
+      const int sx = std::clamp(col, 0, src.width - 1);
+      const int px = x + col, py = y + row;
+      if (px < 0 || py < 0 || px >= page.width || py >= page.height) continue;
+      const std::uint8_t* s = src.at(sx, sy);
+      std::uint8_t* d = page.at(px, py);
+      for (int c = 0; c < 3; ++c)
+        d[c] = std::uint8_t((s[c] * s[3] + 127) / 255);
+      d[3] = s[3];
+    }
+  }
+}
+
+/// Packs as many of `rects` as fit into a `size` square; true when all of them did.
+bool packInto(std::vector<stbrp_rect>& rects, int size) {
+  for (stbrp_rect& r : rects)
+    r.was_packed = 0;
+  stbrp_context ctx;
+  std::vector<stbrp_node> nodes(static_cast<std::size_t>(size));
+  stbrp_init_target(&ctx, size, size, nodes.data(), int(nodes.size()));
+  return stbrp_pack_rects(&ctx, rects.data(), int(rects.size())) == 1;
+}
+
+}  // namespace
+
+Vec2 Sprite::uvAt(const Vec2& f) const {
+  const Image& p = atlas->pages()[std::size_t(page)];
+  return Vec2((float(x) + f.x * float(width)) / float(p.width),
+              (float(y) + (1.f - f.y) * float(height)) / float(p.height));
+}
+
+TextureAtlas::TextureAtlas() : id_(nextAtlasId()) {}
+
+std::unique_ptr<TextureAtlas> TextureAtlas::pack(std::vector<Entry> entries, std::string* error,
+                                                 int maxPageSize) {
+  auto fail = [&](std::string m) -> std::unique_ptr<TextureAtlas> {
+    if (error) *error = std::move(m);
+    return nullptr;
+  };
+  std::set<std::string, std::less<>> names;
+  std::vector<stbrp_rect> pending;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    if (e.image.empty()) return fail("the picture " + e.name + " is empty");
+    if (!names.insert(e.name).second) return fail("two pictures are named " + e.name);
+    if (e.image.width + 2 * kGutter > maxPageSize || e.image.height + 2 * kGutter > maxPageSize)
+      return fail("the picture " + e.name + " is larger than an atlas page of " +
+                  std::to_string(maxPageSize) + " pixels");
+    stbrp_rect r{};
+    r.id = int(i);
+    r.w = e.image.width + 2 * kGutter;
+    r.h = e.image.height + 2 * kGutter;
+    pending.push_back(r);
+  }
+  std::unique_ptr<TextureAtlas> atlas(new TextureAtlas());
+  atlas->sprites_.reserve(entries.size());
+  while (!pending.empty()) {
+    // The smallest power-of-two page that takes everything left, else a full page and another after it.
+    int size = 64;
+    while (size < maxPageSize && !packInto(pending, size))
+      size *= 2;
+    if (size >= maxPageSize) {
+      size = maxPageSize;
+      packInto(pending, size);
+    }
+    Image page(size, size, 0);
+    std::vector<stbrp_rect> left;
+    for (const stbrp_rect& r : pending) {
+      if (!r.was_packed) {
+        left.push_back(r);
+        continue;
+      }
+      Entry& e = entries[std::size_t(r.id)];
+      blitWithGutter(page, e.image, r.x + kGutter, r.y + kGutter);
+      Sprite s;
+      s.name = e.name;
+      s.atlas = atlas.get();
+      s.page = int(atlas->pages_.size());
+      s.x = r.x + kGutter;
+      s.y = r.y + kGutter;
+      s.width = e.image.width;
+      s.height = e.image.height;
+      s.border = e.border;
+      atlas->sprites_.push_back(std::move(s));
+    }
+    atlas->pages_.push_back(std::move(page));
+    pending = std::move(left);
+  }
+  std::sort(atlas->sprites_.begin(), atlas->sprites_.end(),
+            [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
+  return atlas;
+}
+
+std::unique_ptr<TextureAtlas> TextureAtlas::loadFolder(const std::filesystem::path& folder,
+                                                       std::string_view prefix, std::string* error) {
+  namespace fs = std::filesystem;
+  auto fail = [&](std::string m) -> std::unique_ptr<TextureAtlas> {
+    if (error) *error = std::move(m);
+    return nullptr;
+  };
+  nlohmann::json borders = nlohmann::json::object();
+  if (std::ifstream in(folder / "sprites.json"); in) {
+    borders = nlohmann::json::parse(in, nullptr, false);
+    if (borders.is_discarded() || !borders.is_object())
+      return fail((folder / "sprites.json").string() + ": not a JSON object of sprite settings");
+  }
+  std::vector<Entry> entries;
+  std::error_code ec;
+  for (const fs::directory_entry& f : fs::directory_iterator(folder, ec)) {
+    if (!f.is_regular_file() || f.path().extension() != ".png") continue;
+    Entry e;
+    const std::string stem = f.path().stem().string();
+    e.name = std::string(prefix) + "/" + stem;
+    std::string why;
+    if (!loadPng(f.path(), e.image, &why)) return fail(why);
+    if (auto it = borders.find(stem); it != borders.end() && it->contains("border")) {
+      const auto& b = (*it)["border"];
+      if (!b.is_array() || b.size() != 4 ||
+          !std::all_of(b.begin(), b.end(), [](auto& n) { return n.is_number(); }))
+        return fail((folder / "sprites.json").string() + ": " + stem + ".border needs four numbers");
+      e.border = Vec4(b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>());
+    }
+    entries.push_back(std::move(e));
+  }
+  if (ec) return fail("cannot read the sprite folder " + folder.string() + ": " + ec.message());
+  if (entries.empty()) return fail("the sprite folder " + folder.string() + " holds no PNG picture");
+  return pack(std::move(entries), error);
+}
+
+const Sprite* TextureAtlas::find(std::string_view name) const {
+  auto it = std::lower_bound(sprites_.begin(), sprites_.end(), name,
+                             [](const Sprite& s, std::string_view n) { return s.name < n; });
+  return it != sprites_.end() && it->name == name ? &*it : nullptr;
+}
+
+}  // namespace furrow

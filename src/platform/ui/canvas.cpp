@@ -1,0 +1,52 @@
+#include "platform/ui/canvas.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/render/screen.h"
+#include "platform/ui/rect_transform.h"
+
+namespace furrow::ui {
+
+float Canvas::scaleFactor() const {
+  const Vec2 screen = screenSize(engine());
+  const float w = std::log2(screen.x / std::max(referenceResolution.x, 1.f));
+  const float h = std::log2(screen.y / std::max(referenceResolution.y, 1.f));
+  return std::exp2(w + (h - w) * std::clamp(matchWidthOrHeight, 0.f, 1.f));
+}
+
+Vec2 Canvas::canvasSize() const {
+  return screenSize(engine()) / scaleFactor();
+}
+
+Vec2 Canvas::screenToCanvas(Vec2 screen) const {
+  return (screen - screenSize(engine()) * 0.5f) / scaleFactor();
+}
+
+namespace {
+void syncTree(Entity& e) {
+  if (auto* r = e.getComponent<RectTransform>()) r->sync();
+  for (Entity* c : e.transform().children())
+    syncTree(*c);
+}
+}  // namespace
+
+void Canvas::layout() {
+  // Only a root canvas maps canvas units to the screen; a canvas inside another UI only sorts.
+  if (!entity().transform().parent()) {
+    const float s = scaleFactor();
+    transform().setLocalPosition(Vec3(screenSize(engine()) * 0.5f, 0.f));
+    transform().setLocalScale(Vec3(s, s, 1.f));
+    transform().setLocalRotation(identityRotation());
+  }
+  for (Entity* c : entity().transform().children())
+    syncTree(*c);
+}
+
+void Canvas::visitFields(FieldVisitor& v) {
+  v.field("sortOrder", sortOrder);
+  v.field("referenceResolution", referenceResolution);
+  v.field("matchWidthOrHeight", matchWidthOrHeight);
+}
+
+}  // namespace furrow::ui

@@ -1,0 +1,102 @@
+#include "platform/ui/ui_renderer.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/render/font_library.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite_library.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/text.h"
+
+namespace furrow::ui {
+
+namespace {
+
+/// The x-y part of an entity's local-to-world matrix (UI entities turn only about z).
+Transform2D toScreen2D(const Entity& e) {
+  const Mat4 m = e.transform().localToWorldMatrix();
+  Transform2D t(1.f);
+  t[0] = glm::vec3(m[0].x, m[0].y, 0.f);
+  t[1] = glm::vec3(m[1].x, m[1].y, 0.f);
+  t[2] = glm::vec3(m[3].x, m[3].y, 1.f);
+  return t;
+}
+
+Rect screenBounds(const RectTransform& r) {
+  Vec2 lo(1e30f), hi(-1e30f);
+  for (const Vec3& c : r.worldCorners()) {
+    lo = glm::min(lo, Vec2(c));
+    hi = glm::max(hi, Vec2(c));
+  }
+  return {lo, hi};
+}
+
+}  // namespace
+
+void UiRenderer::lateFrame(Engine& engine) {
+  if (!engine.service<Renderer>()) return;
+  layoutCanvases(engine);
+  std::vector<Canvas*> canvases;
+  for (Entity* r : engine.roots())
+    if (r->activeInHierarchy() && !r->isDestroyPending())
+      if (auto* c = r->getComponent<Canvas>(); c && c->isActiveAndEnabled()) canvases.push_back(c);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (Canvas* c : canvases)
+    drawTree(engine, c->entity());
+}
+
+void UiRenderer::drawTree(Engine& engine, Entity& e) {
+  if (!e.activeInHierarchy() || e.isDestroyPending()) return;
+  OverlayPass& pass = engine.service<Renderer>()->overlay();
+  const RectTransform* rect = e.getComponent<RectTransform>();
+  if (rect) {
+    const Transform2D toScreen = toScreen2D(e);
+    for (const auto& c : e.components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* image = dynamic_cast<Image*>(c.get())) {
+        SpriteDraw d;
+        SpriteLibrary* sprites = engine.service<SpriteLibrary>();
+        d.shape.sprite = image->sprite.empty() || !sprites ? nullptr : sprites->find(image->sprite);
+        d.shape.type = image->imageType;
+        d.shape.fillMethod = image->fillMethod;
+        d.shape.fillOrigin = image->fillOrigin;
+        d.shape.fillAmount = image->fillAmount;
+        d.shape.fillClockwise = image->fillClockwise;
+        d.rect = rect->rect();
+        d.transform = toScreen;
+        d.color = image->drawColor();
+        pass.drawSprite(d);
+      } else if (auto* text = dynamic_cast<Text*>(c.get()); text && !text->text.empty()) {
+        FontLibrary* fonts = engine.service<FontLibrary>();
+        const Font* font = !fonts               ? nullptr
+                           : text->font.empty() ? fonts->defaultFont()
+                                                : fonts->get(text->font);
+        if (!font) continue;
+        const Rect r = rect->rect();
+        const TextLayout layout = layoutText(*font, text->text, r.size(), text->style());
+        Transform2D at = toScreen;
+        at[2] = toScreen * glm::vec3(r.min, 1.f);
+        pass.drawText(*font, layout, at, text->drawColor());
+      }
+    }
+  }
+  // A scroll view shows its content only inside its viewport.
+  const ScrollView* view = e.getComponent<ScrollView>();
+  const RectTransform* clip = nullptr;
+  if (view && view->isActiveAndEnabled()) clip = view->viewport ? view->viewport.get() : rect;
+  const std::vector<Entity*> children = e.transform().children();
+  for (Entity* child : children) {
+    const bool clipped = clip && child != &clip->entity();
+    if (clipped) pass.pushClipRect(screenBounds(*clip));
+    drawTree(engine, *child);
+    if (clipped) pass.popClipRect();
+  }
+}
+
+}  // namespace furrow::ui

@@ -1,0 +1,23 @@
+#pragma once
+/// Draws the UI: every active root canvas in sort order, and in it every image and text label in
+/// hierarchy order (later on top), through the renderer's sprite and text pass. Scroll views clip their
+/// content to their viewport. Add it to the engine before the renderer; headless (no Renderer service)
+/// it does nothing.
+
+#include "platform/core/subsystem.h"
+
+namespace furrow {
+class Entity;
+}
+
+namespace furrow::ui {
+
+class UiRenderer : public Subsystem {
+ public:
+  void lateFrame(Engine& engine) override;
+
+ private:
+  void drawTree(Engine& engine, Entity& e);
+};
+
+}  // namespace furrow::ui

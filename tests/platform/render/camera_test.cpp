@@ -1,0 +1,101 @@
+// The camera's projection headless: world-to-screen points in the game's left-handed world, and which
+// camera is the main one.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "support/test_world.h"
+
+using furrow::Camera;
+using furrow::Vec2;
+using furrow::Vec3;
+
+namespace {
+
+class CameraTest : public ::testing::Test {
+ protected:
+  Camera* camera(const Vec3& position, const Vec3& euler, const char* tag = "MainCamera") {
+    furrow::Entity* e = w.engine.createEntity("Camera");
+    e->setTag(tag);
+    e->transform().setPosition(position);
+    e->transform().setEulerAngles(euler);
+    return e->addComponent<Camera>();
+  }
+  test::World w;
+};
+
+TEST_F(CameraTest, RightIsRightAndUpIsUpOnTheScreen) {
+  Camera* c = camera({0, 0, 0}, {0, 0, 0});
+  c->fieldOfView = 90.f;
+  const Vec2 screen(720, 1280);
+  const Vec3 centre = c->worldToScreenPoint({0, 0, 10}, screen);
+  EXPECT_NEAR(centre.x, 360.f, 1e-3f);
+  EXPECT_NEAR(centre.y, 640.f, 1e-3f);
+  EXPECT_NEAR(centre.z, 10.f, 1e-4f);
+  EXPECT_GT(c->worldToScreenPoint({1, 0, 10}, screen).x, 360.f) << "+X is on the right";
+  // At 90 degrees the top edge of the screen is 45 degrees up.
+  const Vec3 top = c->worldToScreenPoint({0, 10, 10}, screen);
+  EXPECT_NEAR(top.y, 1280.f, 1e-2f);
+  EXPECT_NEAR(top.x, 360.f, 1e-3f);
+  EXPECT_LT(c->worldToScreenPoint({0, 0, -5}, screen).z, 0.f) << "behind the camera";
+}
+
+TEST_F(CameraTest, PitchedDownCameraSeesFartherGroundHigherOnTheScreen) {
+  Camera* c = camera({0, 10, 0}, {90, 0, 0});  // looking straight down, screen top towards +Z
+  const Vec3 below = c->worldToScreenPoint({0, 0, 0});
+  EXPECT_NEAR(below.x, 360.f, 1e-2f);
+  EXPECT_NEAR(below.y, 640.f, 1e-2f);
+  EXPECT_NEAR(below.z, 10.f, 1e-4f);
+  EXPECT_GT(c->worldToScreenPoint({0, 0, 1}).y, 640.f);
+  EXPECT_GT(c->worldToScreenPoint({1, 0, 0}).x, 360.f);
+}
+
+TEST_F(CameraTest, ScreenPointsFollowTheEngineScreen) {
+  Camera* c = camera({0, 0, 0}, {0, 0, 0});
+  EXPECT_NEAR(c->worldToScreenPoint({0, 0, 5}).x, 360.f, 1e-3f) << "720 x 1280 without a screen";
+  furrow::Screen screen(1000, 500);
+  w.engine.setService(&screen);
+  EXPECT_NEAR(c->worldToScreenPoint({0, 0, 5}).x, 500.f, 1e-3f);
+  EXPECT_NEAR(c->worldToScreenPoint({0, 0, 5}).y, 250.f, 1e-3f);
+  w.engine.setService<furrow::Screen>(nullptr);
+}
+
+TEST_F(CameraTest, MainCameraIsTheTaggedOneThenAnyEnabledOne) {
+  EXPECT_EQ(Camera::main(w.engine), nullptr);
+  Camera* plain = camera({0, 0, 0}, {0, 0, 0}, "Untagged");
+  EXPECT_EQ(Camera::main(w.engine), plain);
+  Camera* tagged = camera({0, 0, 0}, {0, 0, 0});
+  EXPECT_EQ(Camera::main(w.engine), tagged);
+  tagged->entity().setActive(false);
+  EXPECT_EQ(Camera::main(w.engine), plain);
+  plain->setEnabled(false);
+  EXPECT_EQ(Camera::main(w.engine), nullptr);
+  test::World other;  // another engine's cameras are not ours
+  plain->setEnabled(true);
+  EXPECT_EQ(Camera::main(other.engine), nullptr);
+}
+
+TEST_F(CameraTest, BadSettingsAndNamesAreLoadErrors) {
+  struct Bad {
+    const char* component;
+    const char* message;
+  };
+  int n = 0;
+  for (const Bad& b :
+       {Bad{R"({"type": "Camera", "fieldOfView": 0})", "fieldOfView"},
+        Bad{R"({"type": "MeshRenderer", "mesh": "Cube"})", "mesh 'Cube' is not one of Box"},
+        Bad{R"({"type": "Decal", "shape": "Star"})", "shape 'Star'"},
+        Bad{R"({"type": "ParticleSystem", "simulationSpace": "Galaxy"})", "simulationSpace"}}) {
+    const std::string path = "Bad/T" + std::to_string(n++);
+    EXPECT_EQ(w.engine.templates().loadFromText(
+                  path, std::string(R"({"name": "X", "components": [)") + b.component + "]}"),
+              nullptr);
+    const auto& errors = w.engine.templates().errors(path);
+    ASSERT_FALSE(errors.empty()) << b.component;
+    EXPECT_THAT(errors.front(), ::testing::HasSubstr(b.message));
+  }
+}
+
+}  // namespace
