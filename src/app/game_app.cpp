@@ -78,6 +78,8 @@ int GameApp::run() {
     return 1;
   }
   e.setStore(furrow::KeyValueStore::openFile(dataFolder_ / "prefs.sqlite3", e.log()));
+  dataPath_.folder = dataFolder_;  // where the inventory files live
+  e.setService(&dataPath_);
 
   const std::uint64_t seed = options_.seed
                                  ? *options_.seed

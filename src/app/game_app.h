@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "equipment/persistent_data_path.h"
 #include "platform/core/engine.h"
 
 namespace furrow {
@@ -67,5 +68,6 @@ class GameApp {
   std::unique_ptr<furrow::ui::EventSystem> events_;
   std::unique_ptr<furrow::ui::UiRenderer> uiRenderer_;
   std::unique_ptr<furrow::WebPageOpener> webPages_;
+  PersistentDataPath dataPath_;
   bool screenshotFailed_ = false;
 };

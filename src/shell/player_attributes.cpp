@@ -1,5 +1,8 @@
 #include "shell/player_attributes.h"
 
+#include <cmath>
+
+#include "equipment/item_database.h"
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
 #include "shell/store_keys.h"
@@ -60,6 +63,17 @@ void PlayerAttributes::AddExp(int amount) {
   s.setInt(keys::PlayerLevel, playerLevel);
   s.setFloat(keys::CurrentExp, currExp);
   s.setFloat(keys::RequiredExp, nextLevelExp);
+}
+
+int PlayerAttributes::CalculateTotalHealth() {
+  constexpr int kBaseHealth = 150;
+  int sum = kBaseHealth;
+  if (const ItemDatabase* db = ItemDatabase::Instance)
+    for (const auto& it : db->itemsEquipped)
+      sum += it->health;
+  health = sum;
+  // The default rounding mode rounds halves to even.
+  return int(std::nearbyint(healthUpMultiplier * float(sum)));
 }
 
 void PlayerAttributes::visitFields(furrow::FieldVisitor& v) {

@@ -54,6 +54,10 @@ class PlayerAttributes : public furrow::Component {
 
   /// Adds account experience, levels up as often as it allows, and stores the three experience keys.
   void AddExp(int amount);
+  /// The health of the equipped items: 150 plus the health of every equipped item (none before the
+  /// item database exists). Stores that sum in `health` and returns it times `healthUpMultiplier`,
+  /// rounded to the nearest whole number (ties to even).
+  int CalculateTotalHealth();
 
   void onCreate() override;
   void onDestroy() override;

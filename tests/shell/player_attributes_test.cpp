@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "equipment/item_database.h"
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
 #include "shell/player_attributes.h"
@@ -135,6 +136,35 @@ TEST_F(PlayerAttributesTest, ASecondProfileRemovesItsOwnEntity) {
   EXPECT_EQ(PlayerAttributes::pa, &first);
   EXPECT_EQ(first.crystals, 77);
   EXPECT_EQ(w.engine.findAllWithTag("Untagged").size(), 1u) << "only the first shell is left";
+}
+
+TEST_F(PlayerAttributesTest, CalculateTotalHealthAddsTheEquippedItemsAndRoundsHalvesToEven) {
+  PlayerAttributes& pa = boot();
+  ItemDatabase* const onShell = ItemDatabase::Instance;
+  ItemDatabase::Instance = nullptr;
+  EXPECT_EQ(pa.CalculateTotalHealth(), 150) << "no item database: the base health alone";
+  ItemDatabase::Instance = onShell;
+  ItemDatabase* db = onShell ? onShell : w.engine.createEntity("Items")->addComponent<ItemDatabase>();
+  auto withHealth = [](int health) { return std::make_shared<Item>("Shield", 0, 1, 0, health, 0, 5, "", 1); };
+  struct Case {
+    std::vector<int> healths;
+    float multiplier;
+    int wantHealth, wantTotal;
+  };
+  const Case cases[] = {
+      {{}, 1.f, 150, 150},   {{20}, 1.f, 170, 170},      {{30, 0, 0, 0}, 1.f, 180, 180}, {{5}, 0.5f, 155, 78},
+      {{15}, 0.5f, 165, 82}, {{65, 10}, 1.2f, 225, 270}, {{25, 25}, 1.f, 200, 200},
+  };
+  for (const Case& c : cases) {
+    db->itemsEquipped.clear();
+    for (int h : c.healths)
+      db->itemsEquipped.push_back(withHealth(h));
+    pa.healthUpMultiplier = c.multiplier;
+    pa.health = -1;
+    EXPECT_EQ(pa.CalculateTotalHealth(), c.wantTotal) << c.wantHealth << " x " << c.multiplier;
+    EXPECT_EQ(pa.health, c.wantHealth) << "the sum before the multiplier";
+  }
+  ItemDatabase::Instance = nullptr;
 }
 
 TEST_F(PlayerAttributesTest, TheProfileOutlivesSceneChanges) {

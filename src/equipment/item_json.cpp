@@ -1,0 +1,111 @@
+#include "equipment/item_json.h"
+
+#include <array>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Key {
+  const char* name;
+  std::string Item::*text;
+  int Item::*number;
+};
+constexpr std::array<Key, 10> kKeys = {{{"name", &Item::name, nullptr},
+                                        {"rarity", nullptr, &Item::rarity},
+                                        {"level", nullptr, &Item::level},
+                                        {"power", nullptr, &Item::power},
+                                        {"health", nullptr, &Item::health},
+                                        {"petPower", nullptr, &Item::petPower},
+                                        {"firerate", nullptr, &Item::firerate},
+                                        {"description", &Item::description, nullptr},
+                                        {"equipmentType", nullptr, &Item::equipmentType},
+                                        {"count", nullptr, &Item::count}}};
+
+/// A JSON number that is an int: no fraction, within range (non-negative numbers parse as unsigned).
+bool wholeInt(const Json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max());
+  if (!v.is_number_integer()) return false;
+  const std::int64_t n = v.get<std::int64_t>();
+  return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
+bool readEntry(const Json& j, Item& it, std::string& error) {
+  if (!j.is_object()) {
+    error = "is not an object";
+    return false;
+  }
+  for (auto e = j.begin(); e != j.end(); ++e) {
+    bool known = false;
+    for (const Key& k : kKeys)
+      known = known || e.key() == k.name;
+    if (!known) {
+      error = "has the unknown key \"" + e.key() + "\"";
+      return false;
+    }
+  }
+  for (const Key& k : kKeys) {
+    const auto v = j.find(k.name);
+    if (v == j.end()) {
+      error = "has no \"" + std::string(k.name) + "\"";
+      return false;
+    }
+    if (k.text) {
+      if (!v->is_string()) {
+        error = "has a \"" + std::string(k.name) + "\" that is not a string";
+        return false;
+      }
+      it.*k.text = v->get<std::string>();
+    } else {
+      if (!wholeInt(*v)) {
+        error =
+            "has a \"" + std::string(k.name) + "\" that is not a whole number from -2147483648 to 2147483647";
+        return false;
+      }
+      it.*k.number = v->get<int>();
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ItemsToJsonText(const ItemList& list) {
+  Json array = Json::array();
+  for (const std::shared_ptr<Item>& it : list) {
+    Json o = Json::object();
+    for (const Key& k : kKeys)
+      o[k.name] = k.text ? Json((*it).*k.text) : Json((*it).*k.number);
+    array.push_back(std::move(o));
+  }
+  return array.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool ItemsFromJsonText(std::string_view text, ItemList& out, std::string& error) {
+  Json j;
+  try {
+    j = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    error = std::string("invalid JSON: ") + e.what();
+    return false;
+  }
+  if (!j.is_array()) {
+    error = "the JSON is not an array of items";
+    return false;
+  }
+  ItemList list;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    auto it = std::make_shared<Item>();
+    std::string why;
+    if (!readEntry(j[i], *it, why)) {
+      error = "item " + std::to_string(i) + " " + why;
+      return false;
+    }
+    it->RestorePictures();
+    list.push_back(std::move(it));
+  }
+  out = std::move(list);
+  return true;
+}

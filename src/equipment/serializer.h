@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "equipment/item.h"
+
+namespace furrow {
+class Log;
+}
+
+/// Writes a list of items to a file and reads it back. A file is one binary stream of the list object in
+/// the layout of the platform's own binary formatter ([MS-NRBF]), so that formatter reads what we write
+/// and we read what it writes: a list of class
+/// "System.Collections.Generic.List`1[[Item, GameData, ...]]" whose backing array of "Item" refers to one
+/// record per distinct item. Every file is treated as untrusted input.
+class Serializer {
+ public:
+  Serializer() = delete;
+
+  /// The library of the game's own types, as named in the stream.
+  static constexpr std::string_view kLibraryName =
+      "GameData, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+  /// The class name of the list object.
+  static constexpr std::string_view kListClassName =
+      "System.Collections.Generic.List`1[[Item, GameData, Version=0.0.0.0, Culture=neutral, "
+      "PublicKeyToken=null]]";
+  /// Streams larger than this are refused on reading and never written: far beyond any inventory (a
+  /// thousand distinct items take 60 to 130 KiB), and it bounds what a damaged file can make us allocate.
+  static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
+  /// Suffix of the copy a damaged or foreign file is kept under before a save replaces it.
+  static constexpr std::string_view kDamagedSuffix = ".damaged";
+
+  /// Writes `data` to `filename`, replacing the file atomically: a crash or a full disk in the middle
+  /// leaves the previous file as it was. A file there that does not read as an item list is first moved
+  /// aside to `filename` + ".damaged" (replacing an older copy), so the items in it can still be
+  /// recovered. Returns false, with a log line, when the list could not be saved; the previous file is
+  /// then unchanged. Entries must not be null.
+  static bool Save(const std::filesystem::path& filename, const ItemList& data, furrow::Log& log);
+  /// Reads a list back; never fails. A missing or empty file gives an empty list without a log line; a
+  /// damaged, foreign or unreadable file gives an empty list and a log line with the reason, and is
+  /// left unchanged. Repeated records come back shared; the pictures are restored from name and rarity.
+  static ItemList Load(const std::filesystem::path& filename, furrow::Log& log);
+  /// As Load, but tells instead of logging: false with `error` set for a damaged, foreign or unreadable
+  /// file (`out` is then empty); true for a good, missing or empty one.
+  static bool TryLoad(const std::filesystem::path& filename, ItemList& out, std::string& error);
+
+  /// The stream of `data`, laid out as the platform's formatter lays out a list filled by adding its
+  /// entries one by one: the backing array at the list's capacity (0, then 4, 8, 16...) with the unused
+  /// end as null runs, the change counter equal to the number of entries, object ids handed out the way
+  /// that formatter hands them out, and equal texts written once and referred to after.
+  static std::vector<unsigned char> Write(const ItemList& data);
+  /// Reads one stream. False with `error` set when it is damaged or not an item list. Accepts any valid
+  /// layout: references forward and back, shared records and texts, any object ids, any array length
+  /// not below the list's size (nulls as records 10, 13 or 14), any change counter.
+  static bool Read(std::span<const unsigned char> bytes, ItemList& out, std::string& error);
+};
