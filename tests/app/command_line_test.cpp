@@ -152,3 +152,20 @@ TEST(Furrow, KeysWrittenIntoTheStoreBeforehandShowInTheDump) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Furrow, SoundToolsListTheTableAndRenderAClip) {
+  const fs::path dir = freshFolder("sounds");
+  ASSERT_EQ(runFurrow({"--list-sounds"}, dir), 0) << slurp(dir / "stderr.txt");
+  const std::string table = slurp(dir / "stdout.txt");
+  for (const char* name : {"Button", "CoinPickUp", "GateOpen", "PlayerWalk", "ThemeMusic"})
+    EXPECT_THAT(table, ::testing::HasSubstr(name));
+  ASSERT_EQ(runFurrow({"--render-sound", "GateOpen", "--out", (dir / "gate.wav").string()}, dir), 0);
+  EXPECT_GT(fs::file_size(dir / "gate.wav"), 1000u);
+  EXPECT_EQ(slurp(dir / "gate.wav").substr(0, 4), "RIFF");
+  EXPECT_EQ(runFurrow({"--render-sound", "NoSuchSound", "--out", (dir / "x.wav").string()}, dir), 1);
+  EXPECT_EQ(runFurrow({"--render-sound", "GateOpen"}, dir), 2) << "--out is needed";
+}
+
+}  // namespace
