@@ -1,55 +1,23 @@
 // The furrow executable as tools use it: options, exit codes, and the state dump of a headless run.
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/command_line.h"
+#include "support/run_furrow.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
-/// Runs furrow with `args`, output to files; returns its exit code.
-int runFurrow(std::vector<std::string> args, const fs::path& dir) {
-  std::vector<std::string> full{FURROW_BINARY};
-  full.insert(full.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : full)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, (dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, (dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-fs::path freshFolder(const std::string& name) {
-  const fs::path p = fs::temp_directory_path() / ("furrow-cli-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
+using test::freshFolder;
+using test::runFurrow;
+using test::slurp;
 
 const nlohmann::json* componentOf(const nlohmann::json& dump, const std::string& type) {
   for (const auto& e : dump["entities"])

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_values.h"
 #include "platform/core/log.h"
 
 namespace furrow {
@@ -15,46 +16,6 @@ namespace furrow {
 using Json = nlohmann::json;
 
 namespace {
-
-bool validResourcePath(std::string_view p) {
-  if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t slash = p.find('/', start);
-    const std::string_view part = p.substr(start, slash == std::string_view::npos ? p.npos : slash - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    if (slash == std::string_view::npos) return true;
-    start = slash + 1;
-  }
-}
-
-bool readNumbers(const Json& j, float* out, std::size_t n) {
-  if (!j.is_array() || j.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
-  return true;
-}
-
-/// "#rrggbb" or "#rrggbbaa".
-bool readHexColor(const std::string& s, Vec4& out) {
-  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-  float c[4] = {1, 1, 1, 1};
-  for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-    const std::string byte = s.substr(1 + i * 2, 2);
-    char* end = nullptr;
-    const long v = std::strtol(byte.c_str(), &end, 16);
-    if (end != byte.c_str() + 2) return false;
-    c[i] = float(v) / 255.f;
-  }
-  out = Vec4(c[0], c[1], c[2], c[3]);
-  return true;
-}
-
-bool isWholeNumber(const Json& j) {
-  return j.is_number_integer() || (j.is_number_float() && j.get<double>() == double(j.get<long long>()));
-}
 
 std::string field(const std::string& where, std::string_view key) {
   return where.empty() ? std::string(key) : where + "." + std::string(key);
@@ -201,7 +162,7 @@ void AssetParser::event(const Json& j, const std::string& where, AnimationClip& 
   int arguments = 0;
   if (const Json* a = member(j, "int")) {
     ++arguments;
-    if (isWholeNumber(*a))
+    if (json::isWholeNumber(*a))
       e.argument = a->get<int>();
     else
       error(field(where, "int"), "expected a whole number");
@@ -234,11 +195,11 @@ bool AssetParser::keyValue(const Json& j, AnimValueKind kind, Vec4& out) {
       return j.is_number();
     case AnimValueKind::Vec3:
     case AnimValueKind::Rotation:
-      return readNumbers(j, &out.x, 3);
+      return json::readNumbers(j, &out.x, 3);
     case AnimValueKind::Color:
-      if (j.is_string()) return readHexColor(j.get<std::string>(), out);
+      if (j.is_string()) return json::readHexColor(j.get<std::string>(), out);
       out.w = 1.f;
-      return readNumbers(j, &out.x, 4) || readNumbers(j, &out.x, 3);
+      return json::readNumbers(j, &out.x, 4) || json::readNumbers(j, &out.x, 3);
   }
   return false;
 }
@@ -349,7 +310,7 @@ void AssetParser::parameters(const Json& j, AnimationController& c) {
         boolean(pj, "default", where, p.defaultBool);
       else if (p.type == AnimParameterType::Float)
         number(pj, "default", where, p.defaultFloat);
-      else if (isWholeNumber(*d))
+      else if (json::isWholeNumber(*d))
         p.defaultInt = d->get<int>();
       else
         error(at, "expected a whole number");
@@ -493,7 +454,8 @@ void AssetParser::condition(const Json& j, const std::string& where, const Anima
         cond.test = AnimCondition::Test::NotEqual;
       else
         return error(field(where, "op"), "an int condition needs \"op\": \">\", \"<\", \"==\" or \"!=\"");
-      if (!value || !isWholeNumber(*value)) return error(field(where, "value"), "expected a whole number");
+      if (!value || !json::isWholeNumber(*value))
+        return error(field(where, "value"), "expected a whole number");
       cond.intValue = value->get<int>();
       break;
   }
@@ -509,7 +471,7 @@ AnimationLibrary::AnimationLibrary(Log& log, std::filesystem::path assetDir,
     : log_(log), assetDir_(std::move(assetDir)), properties_(properties) {}
 
 bool AnimationLibrary::readFile(const std::string& path, std::string& text) {
-  if (!validResourcePath(path)) {
+  if (!json::isResourcePath(path)) {
     fail(path, {"'" + path + "' is not a resource path"});
     return false;
   }

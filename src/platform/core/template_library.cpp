@@ -9,51 +9,11 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/field_visitor.h"
+#include "platform/core/json_values.h"
 
 namespace furrow {
 
 using Json = nlohmann::json;
-
-namespace {
-
-bool readNumbers(const Json& j, float* out, std::size_t n) {
-  if (!j.is_array() || j.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
-  return true;
-}
-
-/// "#rrggbb" or "#rrggbbaa".
-bool readHexColor(const std::string& s, Vec4& out) {
-  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-  float c[4] = {1, 1, 1, 1};
-  for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-    const std::string byte = s.substr(1 + i * 2, 2);
-    char* end = nullptr;
-    const long v = std::strtol(byte.c_str(), &end, 16);
-    if (end != byte.c_str() + 2) return false;
-    c[i] = float(v) / 255.f;
-  }
-  out = Vec4(c[0], c[1], c[2], c[3]);
-  return true;
-}
-
-bool validResourcePath(std::string_view p) {
-  if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
-  std::size_t start = 0;
-  while (start <= p.size()) {
-    const std::size_t slash = p.find('/', start);
-    const std::string_view part = p.substr(start, slash == std::string_view::npos ? p.npos : slash - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
-  return true;
-}
-
-}  // namespace
 
 /// Builds the prototype tree of one template or scene file and collects its errors.
 class TemplateLoader {
@@ -120,7 +80,7 @@ class JsonFieldReader final : public FieldVisitor {
  protected:
   void onInt(const FieldInfo& f, int& v) override {
     if (const Json* j = lookup(f)) {
-      if (j->is_number_integer() || (j->is_number_float() && j->get<double>() == double(j->get<long long>())))
+      if (json::isWholeNumber(*j))
         v = j->get<int>();
       else
         fail(f, "expected a whole number");
@@ -152,18 +112,18 @@ class JsonFieldReader final : public FieldVisitor {
   }
   void onVec2(const FieldInfo& f, Vec2& v) override {
     if (const Json* j = lookup(f))
-      if (!readNumbers(*j, &v.x, 2)) fail(f, "expected [x, y]");
+      if (!json::readNumbers(*j, &v.x, 2)) fail(f, "expected [x, y]");
   }
   void onVec3(const FieldInfo& f, Vec3& v) override {
     if (const Json* j = lookup(f))
-      if (!readNumbers(*j, &v.x, 3)) fail(f, "expected [x, y, z]");
+      if (!json::readNumbers(*j, &v.x, 3)) fail(f, "expected [x, y, z]");
   }
   void onVec4(const FieldInfo& f, Vec4& v) override {
     const Json* j = lookup(f);
     if (!j) return;
-    if (j->is_string() && readHexColor(j->get<std::string>(), v)) return;
-    if (readNumbers(*j, &v.x, 4)) return;
-    if (readNumbers(*j, &v.x, 3)) {
+    if (j->is_string() && json::readHexColor(j->get<std::string>(), v)) return;
+    if (json::readNumbers(*j, &v.x, 4)) return;
+    if (json::readNumbers(*j, &v.x, 3)) {
       v.w = 1.f;
       return;
     }
@@ -173,7 +133,7 @@ class JsonFieldReader final : public FieldVisitor {
     const Json* j = lookup(f);
     if (!j) return;
     Vec3 e;
-    if (readNumbers(*j, &e.x, 3))
+    if (json::readNumbers(*j, &e.x, 3))
       v = eulerToQuat(e);
     else
       fail(f, "expected Euler angles [x, y, z] in degrees");
@@ -361,15 +321,15 @@ Entity* TemplateLoader::buildNode(const Json& node, Entity* parent, const std::s
       else
         bad("true or false");
     } else if (key == "position") {
-      if (!readNumbers(v, &e->transform_.localPosition_.x, 3)) bad("[x, y, z]");
+      if (!json::readNumbers(v, &e->transform_.localPosition_.x, 3)) bad("[x, y, z]");
     } else if (key == "rotation") {
       Vec3 deg;
-      if (readNumbers(v, &deg.x, 3))
+      if (json::readNumbers(v, &deg.x, 3))
         e->transform_.localRotation_ = eulerToQuat(deg);
       else
         bad("Euler angles [x, y, z] in degrees");
     } else if (key == "scale") {
-      if (!readNumbers(v, &e->transform_.localScale_.x, 3)) bad("[x, y, z]");
+      if (!json::readNumbers(v, &e->transform_.localScale_.x, 3)) bad("[x, y, z]");
     }
   }
 
@@ -474,7 +434,7 @@ const Template* TemplateLibrary::get(std::string_view path) {
   if (auto it = loaded_.find(path); it != loaded_.end()) return it->second.get();
   if (failed_.count(path)) return nullptr;
   const std::string p(path);
-  if (!validResourcePath(p)) {
+  if (!json::isResourcePath(p)) {
     failed_[p] = {"'" + p + "' is not a resource path"};
     engine_.log().error(failed_[p].front());
     return nullptr;

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/command_line.h"
-#include "run_furrow.h"
+#include "support/run_furrow.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite_library.h"
 #include "platform/render/window.h"
-#include "run_furrow.h"
+#include "support/run_furrow.h"
 #include "support/test_world.h"
 
 using namespace furrow;

@@ -44,7 +44,7 @@ inline std::string slurp(const std::filesystem::path& p) {
 /// An empty folder for one test.
 inline std::filesystem::path freshFolder(const std::string& name) {
   const auto p =
-      std::filesystem::temp_directory_path() / ("furrow-render-" + name + "-" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / ("furrow-run-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p;
