@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/input/window_input.h"
+#include "platform/nav/world_services.h"
 #include "platform/render/font_library.h"
 #include "platform/render/frame_pacer.h"
 #include "platform/render/render_components.h"
@@ -43,6 +44,7 @@ GameApp::~GameApp() {
   // These unregister themselves from the engine, so they go while it is still there; the scene's
   // components find them gone (nullptr) if they ask while shutting down.
   audio_.reset();
+  world_.reset();
   anim_.reset();
   events_.reset();
   uiRenderer_.reset();
@@ -61,6 +63,7 @@ std::filesystem::path GameApp::assetFolder(const CommandLine& options) {
 void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   furrow::registerRenderComponents(registry);
   furrow::registerAnimComponents(registry);
+  furrow::WorldServices::registerComponents(registry);
   furrow::ui::registerUiComponents(registry);
   registerShellComponents(registry);
 }
@@ -148,6 +151,8 @@ void GameApp::addGameServices(bool windowed) {
                         axis(Key::S, Key::Down, Key::W, Key::Up));
   });
   e.addSubsystem(events_.get());
+  // Navigation, then physics: their steps run inside the engine's fixed steps.
+  world_ = std::make_unique<furrow::WorldServices>(e);
   anim_ = furrow::setupAnimation(e);
   furrow::ui::registerUiAnimatedProperties(anim_->properties());
   uiRenderer_ = std::make_unique<furrow::ui::UiRenderer>();

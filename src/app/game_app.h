@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 
 namespace furrow {
+class WorldServices;
 class AnimationSystem;
 class AudioSystem;
 class WebPageOpener;
@@ -64,6 +65,7 @@ class GameApp {
   std::unique_ptr<furrow::WindowInput> windowInput_;
   std::unique_ptr<furrow::Renderer> renderer_;
   std::unique_ptr<furrow::AudioSystem> audio_;
+  std::unique_ptr<furrow::WorldServices> world_;
   std::unique_ptr<furrow::AnimationSystem> anim_;
   std::unique_ptr<furrow::ui::EventSystem> events_;
   std::unique_ptr<furrow::ui::UiRenderer> uiRenderer_;

@@ -1,0 +1,472 @@
+// The navigation world on Recast and DetourCrowd. Each enabled surface has a record with its mesh, query
+// and crowd; each enabled agent has a record that joins a crowd while it stands on that surface's mesh.
+// DetourCrowd has no stopping distance and no arrival: the agent's top speed is capped every step so that
+// braking at its acceleration brings it to rest at its stopping distance.
+
+#include "platform/nav/nav_world.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/nav/nav_mesh_builder.h"
+#include "platform/nav/nav_records.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/pose.h"
+
+namespace furrow {
+
+using nav_detail::Access;
+using nav_detail::AgentRecord;
+using nav_detail::SurfaceRecord;
+
+namespace {
+
+/// Within this of its stop the agent counts as arrived and halts (units).
+constexpr float kArrival = 0.02f;
+/// A move of an agent's entity by game code farther than this is a warp, not a walk (units).
+constexpr float kWarpDistance = 4.f;
+constexpr int kQueryNodes = 2048;
+constexpr float kMaxAgentRadius = 2.f;
+
+float horizontalDistance(const float* a, const float* b) {
+  return std::hypot(a[0] - b[0], a[2] - b[2]);
+}
+
+/// Moves the agent along the mesh surface towards `target` (it slides along edges, never leaves the mesh).
+void moveAlongMesh(AgentRecord& r, const Vec3& target) {
+  dtCrowdAgent& ag = r.crowdAgent();
+  const float t[3] = {target.x, target.y, target.z};
+  ag.corridor.movePosition(t, r.surface->query.get(), r.surface->crowd->getFilter(ag.params.queryFilterType));
+  dtVcopy(ag.npos, ag.corridor.getPos());
+}
+
+/// How the agent may move in this step.
+struct Motion {
+  float topSpeed = 0.f;
+  bool finalApproach = false;  ///< near its stop: no steering around others, which would slow the arrival
+};
+
+/// The agent's speed, none while stopped or arrived, and no more than lets it brake to rest at its
+/// stopping distance.
+Motion motionFor(const AgentRecord& r) {
+  const NavAgent& a = *r.agent;
+  const dtCrowdAgent& ag = r.crowdAgent();
+  Motion m{std::max(0.f, a.speed), false};
+  if (a.isStopped() && !r.manualVelocity) return {0.f, true};
+  if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return m;
+  // Detour drops the last corner once the agent is on it.
+  if (ag.ncorners == 0) return {0.f, true};
+  if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) return m;
+  float left = horizontalDistance(ag.npos, ag.cornerVerts);
+  for (int i = 1; i < ag.ncorners; ++i)
+    left += horizontalDistance(&ag.cornerVerts[(i - 1) * 3], &ag.cornerVerts[i * 3]);
+  left -= std::max(0.f, a.stoppingDistance);
+  if (left <= kArrival) return {0.f, true};
+  m.topSpeed = std::min(m.topSpeed, std::sqrt(2.f * std::max(a.acceleration, 1e-3f) * left));
+  m.finalApproach = left < 2.f * ag.params.radius;
+  // Within two radii of the end DetourCrowd scales its speed down in proportion to the distance, which
+  // would make the agent creep in: undo that on the final approach (where nothing else uses the top
+  // speed), the braking above already slows it down.
+  const float slowDown = 2.f * ag.params.radius;
+  const float toEnd = horizontalDistance(ag.npos, &ag.cornerVerts[(ag.ncorners - 1) * 3]);
+  if (m.finalApproach && toEnd < slowDown) m.topSpeed *= slowDown / std::max(toEnd, 1e-3f);
+  return m;
+}
+
+dtCrowdAgentParams paramsFor(const AgentRecord& r, const Motion& m) {
+  const NavAgent& a = *r.agent;
+  dtCrowdAgentParams p{};
+  p.radius = std::clamp(a.radius, 0.01f, kMaxAgentRadius);
+  p.height = std::max(a.height, 0.01f);
+  p.maxAcceleration = std::max(a.acceleration, 0.f);
+  p.maxSpeed = m.topSpeed;
+  p.collisionQueryRange = p.radius * 12.f;
+  p.pathOptimizationRange = p.radius * 30.f;
+  p.separationWeight = 2.f;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  // A velocity set by hand is kept exactly, and an agent at its stop stays: no steering around others.
+  if (!r.manualVelocity && !m.finalApproach && m.topSpeed > 0.f) {
+    p.updateFlags |= DT_CROWD_SEPARATION;
+    if (a.obstacleAvoidance) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  }
+  p.obstacleAvoidanceType = 0;
+  p.queryFilterType = 0;
+  return p;
+}
+
+/// Turns `e` about the vertical axis towards `direction` by at most `maxDegrees`.
+void turnTowards(Entity& e, const Vec3& direction, float maxDegrees) {
+  Transform& t = e.transform();
+  const Vec3 euler = t.eulerAngles();
+  const float want = glm::degrees(std::atan2(direction.x, direction.z));
+  float delta = std::remainder(want - euler.y, 360.f);
+  delta = std::clamp(delta, -maxDegrees, maxDegrees);
+  if (delta != 0.f) t.setEulerAngles(Vec3(euler.x, euler.y + delta, euler.z));
+}
+
+}  // namespace
+
+bool nav_detail::requestDestination(AgentRecord& r, const Vec3& target) {
+  dtCrowd& crowd = *r.surface->crowd;
+  const float p[3] = {target.x, target.y, target.z};
+  const float ext[3] = {kSearchHalfWidth, std::max(kSearchHalfWidth, r.agent->height), kSearchHalfWidth};
+  dtPolyRef ref = 0;
+  float nearest[3];
+  crowd.getNavMeshQuery()->findNearestPoly(p, ext, crowd.getFilter(0), &ref, nearest);
+  if (!ref) return false;  // off the mesh: Detour reports success with no polygon
+  r.manualVelocity = false;
+  r.pathFound = false;
+  return crowd.requestMoveTarget(r.crowdIndex, ref, nearest);
+}
+
+struct NavWorld::Impl {
+  explicit Impl(Engine& e) : engine(e) {}
+  Engine& engine;
+  std::vector<std::unique_ptr<SurfaceRecord>> surfaces;
+  std::vector<std::unique_ptr<AgentRecord>> agents;
+
+  bool build(SurfaceRecord& s);
+  void buildWaiting();
+  void detach(AgentRecord& r);
+  bool place(AgentRecord& r, const Vec3& position);
+  void beforeCrowd(AgentRecord& r, float dt);
+  void afterCrowd(AgentRecord& r, float dt);
+};
+
+bool NavWorld::Impl::build(SurfaceRecord& s) {
+  s.waiting = false;
+  for (AgentRecord* a : std::vector<AgentRecord*>(s.agents))
+    detach(*a);
+  s.crowd.reset();
+  s.query.reset();
+  s.mesh.reset();
+  s.polygons = 0;
+  s.bounds = Bounds{};
+
+  const auto start = std::chrono::steady_clock::now();
+  NavSurface& surface = *s.surface;
+  std::vector<Collider*> colliders;
+  surface.entity().getComponentsInChildren<Collider>(colliders);
+  std::vector<nav_detail::NavBox> walkable, obstacles;
+  for (Collider* c : colliders) {
+    if (!c->enabled() || c->isTrigger()) continue;
+    const LayerMask bit = layers::mask(c->entity().layer());
+    const bool walk = (LayerMask(surface.walkableLayers) & bit) != 0;
+    if (!walk && !(LayerMask(surface.obstacleLayers) & bit)) continue;
+    nav_detail::NavBox box;
+    if (dynamic_cast<BoxCollider*>(c)) {
+      const WorldPose pose = worldPoseOf(c->entity());
+      const ShapeDesc d = c->shapeDesc(pose.scale);
+      box = {pose.position + pose.rotation * d.center, pose.rotation, d.halfExtents};
+    } else {
+      const Bounds b = c->bounds();
+      box = {b.center, identityRotation(), b.extents};
+    }
+    (walk ? walkable : obstacles).push_back(box);
+  }
+  nav_detail::NavBuildSettings settings;
+  settings.cellSize = surface.cellSize;
+  settings.cellHeight = surface.cellHeight;
+  settings.agentRadius = surface.agentRadius;
+  settings.agentHeight = surface.agentHeight;
+  settings.agentMaxClimb = surface.agentMaxClimb;
+  settings.agentMaxSlope = surface.agentMaxSlope;
+  nav_detail::NavBuildResult result = nav_detail::buildNavMesh(walkable, obstacles, settings);
+  if (!result.mesh) {
+    engine.log().warning("navigation: '" + surface.entity().path() + "' has no mesh: " + result.error);
+    return false;
+  }
+  s.mesh = std::move(result.mesh);
+  s.query.reset(dtAllocNavMeshQuery());
+  s.crowd.reset(dtAllocCrowd());
+  if (dtStatusFailed(s.query->init(s.mesh.get(), kQueryNodes)) ||
+      !s.crowd->init(std::max(1, surface.maxAgents), kMaxAgentRadius, s.mesh.get())) {
+    engine.log().warning("navigation: '" + surface.entity().path() + "': cannot set up its queries");
+    s.crowd.reset();
+    s.query.reset();
+    s.mesh.reset();
+    return false;
+  }
+  // Few velocity samples: rooms are open and crowds small.
+  dtObstacleAvoidanceParams avoid = *s.crowd->getObstacleAvoidanceParams(0);
+  avoid.adaptiveDivs = 5;
+  avoid.adaptiveRings = 2;
+  avoid.adaptiveDepth = 1;
+  s.crowd->setObstacleAvoidanceParams(0, &avoid);
+  s.polygons = result.polygons;
+  s.bounds.center = (result.boundsMin + result.boundsMax) * 0.5f;
+  s.bounds.extents = (result.boundsMax - result.boundsMin) * 0.5f;
+  s.buildMilliseconds =
+      std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return true;
+}
+
+void NavWorld::Impl::buildWaiting() {
+  for (auto& s : surfaces)
+    if (s->waiting) build(*s);
+}
+
+void NavWorld::Impl::detach(AgentRecord& r) {
+  if (!r.surface) return;
+  if (r.surface->crowd) r.surface->crowd->removeAgent(r.crowdIndex);
+  std::erase(r.surface->agents, &r);
+  r.surface = nullptr;
+  r.crowdIndex = -1;
+  r.manualVelocity = false;
+  if (RigidBody* b = r.body.get()) b->setAgentDriven(false);
+  r.body = nullptr;
+}
+
+bool NavWorld::Impl::place(AgentRecord& r, const Vec3& position) {
+  NavAgent& a = *r.agent;
+  const Vec3 feet = position - Vec3(0, a.baseOffset, 0);
+  const float p[3] = {feet.x, feet.y, feet.z};
+  const float ext[3] = {nav_detail::kSearchHalfWidth, std::max(nav_detail::kSearchHalfWidth, a.height),
+                        nav_detail::kSearchHalfWidth};
+  SurfaceRecord* best = nullptr;
+  float bestPoint[3] = {0, 0, 0};
+  float bestDistance = 1e30f;
+  for (auto& s : surfaces) {
+    if (!s->crowd) continue;
+    Bounds near = s->bounds;
+    near.extents += Vec3(nav_detail::kSearchHalfWidth, a.height, nav_detail::kSearchHalfWidth);
+    if (!near.contains(feet)) continue;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    s->query->findNearestPoly(p, ext, s->crowd->getFilter(0), &ref, nearest);
+    if (!ref) continue;
+    const float d = glm::distance(feet, Vec3(nearest[0], nearest[1], nearest[2]));
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = s.get();
+      dtVcopy(bestPoint, nearest);
+    }
+  }
+  if (!best) return false;
+  detach(r);
+  const dtCrowdAgentParams params = paramsFor(r, Motion{});
+  const int index = best->crowd->addAgent(bestPoint, &params);
+  if (index < 0) {
+    if (!r.warnedFull)
+      engine.log().warning("navigation: '" + best->surface->entity().path() + "' holds no more agents; '" +
+                           a.entity().path() + "' stands still");
+    r.warnedFull = true;
+    return false;
+  }
+  r.surface = best;
+  r.crowdIndex = index;
+  best->agents.push_back(&r);
+  a.entity().transform().setPosition(Vec3(bestPoint[0], bestPoint[1] + a.baseOffset, bestPoint[2]));
+  r.placed = worldPoseOf(a.entity()).position;
+  if (RigidBody* b = a.entity().getComponent<RigidBody>()) {
+    r.body = b;
+    b->setAgentDriven(true);
+  }
+  auto& orders = Access::orders(a);
+  if (orders.hasDestination && !nav_detail::requestDestination(r, orders.destination))
+    orders.hasDestination = false;
+  return true;
+}
+
+void NavWorld::Impl::beforeCrowd(AgentRecord& r, float dt) {
+  NavAgent& a = *r.agent;
+  if (!r.body) {
+    if (RigidBody* b = a.entity().getComponent<RigidBody>()) {
+      r.body = b;
+      b->setAgentDriven(true);
+    }
+  }
+  // Moves of the entity by game code: walked along the mesh, or a warp when far.
+  const Vec3 now = worldPoseOf(a.entity()).position;
+  const Vec3 moved = now - r.placed;
+  if (std::hypot(moved.x, moved.z) > 1e-4f) {
+    if (std::hypot(moved.x, moved.z) > kWarpDistance) {
+      if (!place(r, now)) return;
+    } else {
+      moveAlongMesh(r, now - Vec3(0, a.baseOffset, 0));
+    }
+  }
+  if (RigidBody* b = r.body.get(); b && b->agentDriven()) {
+    const Vec3 push = b->takePush(dt);
+    if (push != Vec3(0.f)) {
+      const dtCrowdAgent& ag = r.crowdAgent();
+      moveAlongMesh(r, Vec3(ag.npos[0], ag.npos[1], ag.npos[2]) + push);
+    }
+  }
+  const dtCrowdAgentParams params = paramsFor(r, motionFor(r));
+  r.surface->crowd->updateAgentParameters(r.crowdIndex, &params);
+}
+
+void NavWorld::Impl::afterCrowd(AgentRecord& r, float dt) {
+  NavAgent& a = *r.agent;
+  const dtCrowdAgent& ag = r.crowdAgent();
+  if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) r.pathFound = true;
+  if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) r.pathFound = false;
+  Entity& e = a.entity();
+  e.transform().setPosition(Vec3(ag.npos[0], ag.npos[1] + a.baseOffset, ag.npos[2]));
+  r.placed = worldPoseOf(e).position;
+  const Vec3 v(ag.vel[0], 0.f, ag.vel[2]);
+  if (a.updateRotation && glm::dot(v, v) > 1e-4f) turnTowards(e, v, std::max(0.f, a.angularSpeed) * dt);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+NavWorld::NavWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
+  engine.setService(this);
+  engine.addSubsystem(this);
+  // Surfaces and agents enabled before the world existed join it now.
+  std::vector<NavSurface*> surfaces;
+  std::vector<NavAgent*> agents;
+  for (Entity* root : engine.roots()) {
+    root->getComponentsInChildren<NavSurface>(surfaces);
+    root->getComponentsInChildren<NavAgent>(agents);
+  }
+  for (NavSurface* s : surfaces)
+    if (s->isActiveAndEnabled()) addSurface(*s);
+  for (NavAgent* a : agents)
+    if (a->isActiveAndEnabled()) addAgent(*a);
+}
+
+NavWorld::~NavWorld() {
+  Impl& w = *impl_;
+  w.engine.removeSubsystem(this);
+  if (w.engine.service<NavWorld>() == this) w.engine.setService<NavWorld>(nullptr);
+  for (auto& a : w.agents) {
+    w.detach(*a);
+    Access::record(*a->agent) = nullptr;
+    Access::world(*a->agent) = nullptr;
+  }
+  for (auto& s : w.surfaces) {
+    Access::record(*s->surface) = nullptr;
+    Access::world(*s->surface) = nullptr;
+  }
+}
+
+std::optional<NavHit> NavWorld::samplePosition(const Vec3& point, float maxDistance, int areaMask) {
+  Impl& w = *impl_;
+  w.buildWaiting();
+  if (!(maxDistance >= 0.f)) return std::nullopt;
+  dtQueryFilter filter;
+  filter.setIncludeFlags((unsigned short)(areaMask & 0xffff));
+  filter.setExcludeFlags(0);
+  const float p[3] = {point.x, point.y, point.z};
+  const float ext[3] = {maxDistance, maxDistance, maxDistance};
+  std::optional<NavHit> best;
+  for (auto& s : w.surfaces) {
+    if (!s->query) continue;
+    Bounds near = s->bounds;
+    near.extents += Vec3(maxDistance);
+    if (!near.contains(point)) continue;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    s->query->findNearestPoly(p, ext, &filter, &ref, nearest);
+    if (!ref) continue;
+    const Vec3 at(nearest[0], nearest[1], nearest[2]);
+    const float d = glm::distance(point, at);
+    if (d > maxDistance || (best && d >= best->distance)) continue;
+    unsigned char area = 0;
+    s->mesh->getPolyArea(ref, &area);
+    best = NavHit{at, d, int(area)};
+  }
+  return best;
+}
+
+std::size_t NavWorld::surfaceCount() const {
+  return impl_->surfaces.size();
+}
+
+std::size_t NavWorld::agentCount() const {
+  return impl_->agents.size();
+}
+
+std::size_t NavWorld::agentsOnMesh() const {
+  return std::size_t(std::count_if(impl_->agents.begin(), impl_->agents.end(),
+                                   [](const auto& a) { return a->surface != nullptr; }));
+}
+
+void NavWorld::physicsStep(Engine&, float dt) {
+  Impl& w = *impl_;
+  w.buildWaiting();
+  for (std::size_t i = w.agents.size(); i-- > 0;) {
+    NavAgent& a = *w.agents[i]->agent;
+    if (a.isDestroyPending() || a.entity().isDestroyPending()) removeAgent(a);
+  }
+  for (auto& r : w.agents) {
+    if (!r->surface && !w.surfaces.empty()) w.place(*r, worldPoseOf(r->agent->entity()).position);
+    if (r->surface) w.beforeCrowd(*r, dt);
+  }
+  for (auto& s : w.surfaces)
+    if (s->crowd && !s->agents.empty()) s->crowd->update(dt, nullptr);
+  for (auto& r : w.agents)
+    if (r->surface) w.afterCrowd(*r, dt);
+}
+
+void NavWorld::addSurface(NavSurface& s) {
+  if (Access::record(s)) return;
+  auto r = std::make_unique<SurfaceRecord>();
+  r->surface = &s;
+  Access::world(s) = this;
+  Access::record(s) = r.get();
+  impl_->surfaces.push_back(std::move(r));
+}
+
+void NavWorld::removeSurface(NavSurface& s) {
+  Impl& w = *impl_;
+  SurfaceRecord* r = Access::record(s);
+  if (!r) return;
+  for (AgentRecord* a : std::vector<AgentRecord*>(r->agents))
+    w.detach(*a);
+  Access::record(s) = nullptr;
+  Access::world(s) = nullptr;
+  std::erase_if(w.surfaces, [r](const auto& p) { return p.get() == r; });
+}
+
+bool NavWorld::buildSurface(NavSurface& s) {
+  SurfaceRecord* r = Access::record(s);
+  if (!r) return false;
+  std::vector<AgentRecord*> before = r->agents;
+  const bool ok = impl_->build(*r);
+  for (AgentRecord* a : before)
+    impl_->place(*a, worldPoseOf(a->agent->entity()).position);
+  return ok;
+}
+
+void NavWorld::addAgent(NavAgent& a) {
+  if (Access::record(a)) return;
+  auto r = std::make_unique<AgentRecord>();
+  r->agent = &a;
+  Access::world(a) = this;
+  Access::record(a) = r.get();
+  impl_->agents.push_back(std::move(r));
+}
+
+void NavWorld::removeAgent(NavAgent& a) {
+  Impl& w = *impl_;
+  AgentRecord* r = Access::record(a);
+  if (!r) return;
+  w.detach(*r);
+  Access::record(a) = nullptr;
+  Access::world(a) = nullptr;
+  std::erase_if(w.agents, [r](const auto& p) { return p.get() == r; });
+}
+
+AgentRecord* NavWorld::attach(NavAgent& a) {
+  AgentRecord* r = Access::record(a);
+  if (!r) return nullptr;
+  if (r->surface) return r;
+  impl_->buildWaiting();
+  impl_->place(*r, worldPoseOf(a.entity()).position);
+  return r->surface ? r : nullptr;
+}
+
+bool NavWorld::warp(NavAgent& a, const Vec3& position) {
+  AgentRecord* r = Access::record(a);
+  if (!r) return false;
+  impl_->buildWaiting();
+  Access::orders(a).hasDestination = false;
+  return impl_->place(*r, position);
+}
+
+}  // namespace furrow

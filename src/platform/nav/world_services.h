@@ -1,0 +1,39 @@
+#pragma once
+/// The physics and navigation services of one engine, set up in one go:
+///
+///   furrow::WorldServices::registerComponents(engine.components());
+///   auto world = std::make_unique<furrow::WorldServices>(engine);   // destroy it before the engine
+///
+/// It creates the navigation world and then the physics world, so that in every physics step agents move
+/// before the bodies that follow them, and registers both as engine services and subsystems.
+
+#include "platform/nav/nav_world.h"
+#include "platform/physics/physics_world.h"
+
+namespace furrow {
+
+class ComponentRegistry;
+
+/// Owns and registers the physics and navigation worlds of one engine.
+class WorldServices {
+ public:
+  /// Creates both worlds for `engine` (which must outlive this object).
+  explicit WorldServices(Engine& engine);
+  WorldServices(const WorldServices&) = delete;
+  WorldServices& operator=(const WorldServices&) = delete;
+
+  /// The navigation world.
+  NavWorld& nav() { return nav_; }
+  /// The physics world.
+  PhysicsWorld& physics() { return physics_; }
+
+  /// Registers the physics and navigation component types (registerPhysicsComponents and
+  /// registerNavComponents).
+  static void registerComponents(ComponentRegistry& registry);
+
+ private:
+  NavWorld nav_;  // first: it comes first in the engine's subsystems
+  PhysicsWorld physics_;
+};
+
+}  // namespace furrow
