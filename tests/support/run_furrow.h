@@ -15,9 +15,11 @@ extern char** environ;
 
 namespace test {
 
-/// Runs furrow with `args`, standard output and error to files in `dir`; returns its exit code.
-inline int runFurrow(std::vector<std::string> args, const std::filesystem::path& dir) {
-  std::vector<std::string> full{FURROW_BINARY};
+/// Runs `program` with `args`, standard output and error to files in `dir` (and standard input from
+/// `input` when given); returns its exit code.
+inline int runProgram(const std::string& program, std::vector<std::string> args,
+                      const std::filesystem::path& dir, const std::filesystem::path& input = {}) {
+  std::vector<std::string> full{program};
   full.insert(full.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : full)
@@ -25,6 +27,7 @@ inline int runFurrow(std::vector<std::string> args, const std::filesystem::path&
   argv.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
+  if (!input.empty()) posix_spawn_file_actions_addopen(&fa, 0, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 1, (dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, (dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
@@ -34,6 +37,11 @@ inline int runFurrow(std::vector<std::string> args, const std::filesystem::path&
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// Runs furrow with `args`, standard output and error to files in `dir`; returns its exit code.
+inline int runFurrow(std::vector<std::string> args, const std::filesystem::path& dir) {
+  return runProgram(FURROW_BINARY, std::move(args), dir);
 }
 
 inline std::string slurp(const std::filesystem::path& p) {
