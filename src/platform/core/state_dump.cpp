@@ -89,7 +89,8 @@ void dumpEntity(Entity& e, Json& out) {
   Json comps = Json::array();
   for (auto& c : e.components()) {
     if (c->isDestroyPending()) continue;
-    comps.push_back({{"type", std::string(c->type().name)}, {"fields", dumpFields(*c)}});
+    comps.push_back(
+        {{"type", std::string(c->type().name)}, {"enabled", c->enabled()}, {"fields", dumpFields(*c)}});
   }
   out.push_back({{"path", e.path()},
                  {"name", e.name()},

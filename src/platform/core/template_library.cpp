@@ -72,7 +72,10 @@ class JsonFieldReader final : public FieldVisitor {
   JsonFieldReader(TemplateLoader& loader, const Json& object, std::string where, bool skipType)
       : loader_(loader), where_(std::move(where)) {
     frames_.emplace_back(&object, where_);
-    if (skipType) frames_.back().used.insert("type");
+    if (skipType) {
+      frames_.back().used.insert("type");
+      frames_.back().used.insert("enabled");
+    }
   }
 
   void finish() { checkUnknown(frames_.back()); }
@@ -351,6 +354,12 @@ Entity* TemplateLoader::buildNode(const Json& node, Entity* parent, const std::s
       std::unique_ptr<Component> c = type->create();
       Component* raw = c.get();
       engine_.attachComponent(*e, std::move(c), *type);
+      if (auto en = cj.find("enabled"); en != cj.end()) {
+        if (en->is_boolean())
+          raw->enabled_ = en->get<bool>();
+        else
+          error(path, typeName + ".enabled: expected true or false");
+      }
       readComponentFields(*raw, cj, path + ": " + typeName, true);
     }
   }

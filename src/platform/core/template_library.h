@@ -9,6 +9,7 @@
 ///     "components": [ {"type": "CoinBehaviour", "speed": 12, "target": {"ref": "Model"}} ],
 ///     "children": [ { ...node... }, {"template": "Effects/Sparkle", "position": [0, 1, 0]} ]
 ///   }
+/// A component may start disabled with "enabled": false.
 /// A node with "template" is a copy of another template; it may set name, tag, layer, active and pose,
 /// add "components" and "children", and change fields of the copy's root components with
 /// "override": {"TypeName": {"field": value}}. Entity references are {"ref": "Model/ShootPoint"} relative

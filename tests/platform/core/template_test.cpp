@@ -170,6 +170,18 @@ TEST_F(TemplateTest, LoadErrorsNameTheFileTheEntityAndTheField) {
   }
 }
 
+TEST_F(TemplateTest, AComponentCanStartDisabled) {
+  test::journal().clear();
+  e.instantiate(w.templ("T/Enabled", R"({"name": "X", "components": [
+      {"type": "Recorder", "label": "off", "enabled": false}, {"type": "Recorder", "label": "on"}]})"));
+  w.frames(1);
+  EXPECT_TRUE(test::entries("off.enable").empty());
+  EXPECT_EQ(test::entries("on.enable").size(), 1u);
+  EXPECT_EQ(furrow::dumpState(e)["entities"][0]["components"][0]["enabled"], false);
+  EXPECT_THAT(loadErrors(R"({"name": "X", "components": [{"type": "Idle", "enabled": 0}]})"),
+              HasSubstr("Idle.enabled: expected true or false"));
+}
+
 TEST_F(TemplateTest, AMissingFileIsAnErrorAndNotRetried) {
   EXPECT_EQ(e.templates().get("T/DoesNotExist"), nullptr);
   EXPECT_THAT(e.templates().errors("T/DoesNotExist").at(0), HasSubstr("no such template"));
