@@ -71,7 +71,7 @@ class ScrollView : public Component, public PointerHandler {
   Vec2 previousPosition_{0.f};
 };
 
-/// Unity-style critically damped spring towards `target`; `velocity` is updated.
+/// A critically damped spring towards `target` (the usual smooth-damp); `velocity` is updated.
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
 
 }  // namespace furrow::ui
