@@ -243,5 +243,13 @@ void GameApp::printSummary(long long frames, const std::string& why) const {
                 pa->playerLevel, double(pa->currExp), double(pa->nextLevelExp), pa->harvestPoints,
                 pa->crystals, pa->chapterEntered + 1);
   }
-  std::printf("  entities alive: %zu\n", e.roots().size());
+  std::size_t count = 0;
+  std::vector<const furrow::Entity*> stack(e.roots().begin(), e.roots().end());
+  while (!stack.empty()) {
+    const furrow::Entity* x = stack.back();
+    stack.pop_back();
+    ++count;
+    for (const furrow::Entity* c : x->transform().children()) stack.push_back(c);
+  }
+  std::printf("  entities alive: %zu\n", count);
 }
