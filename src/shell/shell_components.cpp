@@ -2,9 +2,19 @@
 
 #include "equipment/item_database.h"
 #include "platform/core/component_registry.h"
+#include "progression/currency_addition.h"
+#include "progression/insufficient_resources.h"
+#include "progression/resource_holder.h"
 #include "shell/audio_manager.h"
+#include "shell/ddol.h"
+#include "shell/destroy_self_script.h"
+#include "shell/fade_control_script.h"
+#include "shell/fade_scene_change.h"
+#include "shell/island_select.h"
+#include "shell/main_menu_setup.h"
 #include "shell/object_pooler.h"
 #include "shell/player_attributes.h"
+#include "shell/scene_change_button.h"
 #include "shell/settings_button_script.h"
 
 void registerShellComponents(furrow::ComponentRegistry& registry) {
@@ -13,4 +23,14 @@ void registerShellComponents(furrow::ComponentRegistry& registry) {
   registry.add<AudioManager>();
   registry.add<ItemDatabase>();
   registry.add<SettingsButtonScript>();
+  registry.add<DDOL>();
+  registry.add<FadeSceneChange>();
+  registry.add<FadeControlScript>();
+  registry.add<MainMenuSetup>();
+  registry.add<IslandSelect>();
+  registry.add<DestroySelfScript>();
+  registry.add<SceneChangeButton>();
+  registry.add<ResourceHolder>();
+  registry.add<InsufficientResources>();
+  registry.add<CurrencyAddition>();
 }

@@ -78,8 +78,9 @@ TEST(Furrow, HeadlessDumpShowsTheProfileDefaultsOnAnEmptyDataFolder) {
   const auto dump = nlohmann::json::parse(slurp(dir / "s.json"));
   EXPECT_EQ(dump["frame"], 5);
   EXPECT_EQ(dump["timeScale"], 1.0);
-  EXPECT_EQ(dump["scene"]["index"], 0);
-  EXPECT_EQ(dump["scene"]["name"], "bootstrap");
+  EXPECT_EQ(dump["scene"]["index"], 2)
+      << "a first launch goes from the bootstrap scene into the tutorial run";
+  EXPECT_EQ(dump["scene"]["name"], "battle");
   const auto* pa = componentOf(dump, "PlayerAttributes");
   ASSERT_NE(pa, nullptr);
   EXPECT_EQ((*pa)["playerLevel"], 1);
@@ -101,7 +102,7 @@ TEST(Furrow, KeysWrittenIntoTheStoreBeforehandShowInTheDump) {
                "('int','float','string')), value);"
                "INSERT INTO prefs VALUES('Crystals','int',1234),('PlayerLevel','int',9),"
                "('CoinUp','int',7),('Chapter2Unlock','int',1),('CriticalDmg','float',2.25),"
-               "('HarvestPoints','string','lots');",
+               "('HarvestPoints','string','lots'),('FirstTime','int',1);",
                nullptr, nullptr, nullptr);
   sqlite3_close(db);
   ASSERT_EQ(runFurrow({"--headless", "--frames", "5", "--data-dir", (dir / "D").string(), "--dump-state",
@@ -117,6 +118,7 @@ TEST(Furrow, KeysWrittenIntoTheStoreBeforehandShowInTheDump) {
   EXPECT_EQ((*pa)["chapterCleared"][1], true);
   EXPECT_EQ((*pa)["criticalDamageMultiplier"], 2.25);
   EXPECT_EQ((*pa)["harvestPoints"], 0) << "a value of another type reads as the default";
+  EXPECT_EQ(dump["scene"]["name"], "menu") << "the tutorial was played before";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "equipment/item_database.h"
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
@@ -135,7 +137,12 @@ TEST_F(PlayerAttributesTest, ASecondProfileRemovesItsOwnEntity) {
   w.frames(1);
   EXPECT_EQ(PlayerAttributes::pa, &first);
   EXPECT_EQ(first.crystals, 77);
-  EXPECT_EQ(w.engine.findAllWithTag("Untagged").size(), 1u) << "only the first shell is left";
+  // The first shell's launch routing has loaded the battle scene by now; count the shells alone.
+  const auto& roots = w.engine.roots();
+  EXPECT_EQ(
+      std::count_if(roots.begin(), roots.end(), [](const furrow::Entity* e) { return e->name() == "Shell"; }),
+      1)
+      << "only the first shell is left";
 }
 
 TEST_F(PlayerAttributesTest, CalculateTotalHealthAddsTheEquippedItemsAndRoundsHalvesToEven) {

@@ -1,0 +1,31 @@
+#include "shell/ddol.h"
+
+#include "platform/core/engine.h"
+#include "platform/storage/key_value_store.h"
+#include "shell/audio_manager.h"
+#include "shell/player_attributes.h"
+#include "shell/store_keys.h"
+
+namespace {
+constexpr int kMenuScene = 1;
+constexpr int kBattleScene = 2;
+// The loadout of a first run: the base values with nothing equipped.
+constexpr int kFirstRunHealth = 150;
+constexpr int kFirstRunPower = 50;
+}  // namespace
+
+void DDOL::onStart() {
+  furrow::Engine& e = engine();
+  e.setPersistent(&entity());
+  if (e.store().getInt(keys::FirstTime, 0) != 0) {
+    if (AudioManager::instance) AudioManager::instance->Play("ThemeMusic", "Music");
+    e.loadScene(kMenuScene);
+    return;
+  }
+  // The tutorial has not been played yet: no music, and the battle scene's first-launch path takes over.
+  if (PlayerAttributes* pa = PlayerAttributes::pa) {
+    pa->health = kFirstRunHealth;
+    pa->power = kFirstRunPower;
+  }
+  e.loadScene(kBattleScene);
+}

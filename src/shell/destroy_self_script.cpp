@@ -1,0 +1,7 @@
+#include "shell/destroy_self_script.h"
+
+#include "platform/core/engine.h"
+
+void DestroySelfScript::DestroySelf() {
+  engine().destroy(&entity());
+}
