@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,25 @@ struct Item {
   /// Every field, for the state dump.
   void visitFields(furrow::FieldVisitor& v);
 };
+
+/// One persisted member of an item: its name in the files and in JSON, and either its text or its
+/// number (the other is null).
+struct ItemMember {
+  std::string_view name;
+  std::string Item::*text;
+  int Item::*number;
+};
+/// The persisted members, in their order.
+inline constexpr std::array<ItemMember, 10> kItemMembers = {{{"name", &Item::name, nullptr},
+                                                             {"rarity", nullptr, &Item::rarity},
+                                                             {"level", nullptr, &Item::level},
+                                                             {"power", nullptr, &Item::power},
+                                                             {"health", nullptr, &Item::health},
+                                                             {"petPower", nullptr, &Item::petPower},
+                                                             {"firerate", nullptr, &Item::firerate},
+                                                             {"description", &Item::description, nullptr},
+                                                             {"equipmentType", nullptr, &Item::equipmentType},
+                                                             {"count", nullptr, &Item::count}}};
 
 /// A list of items. Entries are shared records: the same record may stand in several lists, or
 /// several times in one, and the inventory files keep that sharing.

@@ -8,22 +8,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct Key {
-  const char* name;
-  std::string Item::*text;
-  int Item::*number;
-};
-constexpr std::array<Key, 10> kKeys = {{{"name", &Item::name, nullptr},
-                                        {"rarity", nullptr, &Item::rarity},
-                                        {"level", nullptr, &Item::level},
-                                        {"power", nullptr, &Item::power},
-                                        {"health", nullptr, &Item::health},
-                                        {"petPower", nullptr, &Item::petPower},
-                                        {"firerate", nullptr, &Item::firerate},
-                                        {"description", &Item::description, nullptr},
-                                        {"equipmentType", nullptr, &Item::equipmentType},
-                                        {"count", nullptr, &Item::count}}};
-
 /// A JSON number that is an int: no fraction, within range (non-negative numbers parse as unsigned).
 bool wholeInt(const Json& v) {
   if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max());
@@ -39,14 +23,14 @@ bool readEntry(const Json& j, Item& it, std::string& error) {
   }
   for (auto e = j.begin(); e != j.end(); ++e) {
     bool known = false;
-    for (const Key& k : kKeys)
+    for (const ItemMember& k : kItemMembers)
       known = known || e.key() == k.name;
     if (!known) {
       error = "has the unknown key \"" + e.key() + "\"";
       return false;
     }
   }
-  for (const Key& k : kKeys) {
+  for (const ItemMember& k : kItemMembers) {
     const auto v = j.find(k.name);
     if (v == j.end()) {
       error = "has no \"" + std::string(k.name) + "\"";
@@ -76,7 +60,7 @@ std::string ItemsToJsonText(const ItemList& list) {
   Json array = Json::array();
   for (const std::shared_ptr<Item>& it : list) {
     Json o = Json::object();
-    for (const Key& k : kKeys)
+    for (const ItemMember& k : kItemMembers)
       o[k.name] = k.text ? Json((*it).*k.text) : Json((*it).*k.number);
     array.push_back(std::move(o));
   }

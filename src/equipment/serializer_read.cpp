@@ -11,23 +11,6 @@
 
 namespace {
 
-/// The persisted members of an item, in their order: a text or an Int32 each.
-struct ItemMember {
-  std::string_view name;
-  std::string Item::*text;
-  int Item::*number;
-};
-constexpr std::array<ItemMember, 10> kItemMembers = {{{"name", &Item::name, nullptr},
-                                                      {"rarity", nullptr, &Item::rarity},
-                                                      {"level", nullptr, &Item::level},
-                                                      {"power", nullptr, &Item::power},
-                                                      {"health", nullptr, &Item::health},
-                                                      {"petPower", nullptr, &Item::petPower},
-                                                      {"firerate", nullptr, &Item::firerate},
-                                                      {"description", &Item::description, nullptr},
-                                                      {"equipmentType", nullptr, &Item::equipmentType},
-                                                      {"count", nullptr, &Item::count}}};
-
 /// `s` with every byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD, as a
 /// decoder of the platform would show it: texts must stay valid for the screens and for JSON.
 std::string validUtf8(std::string s) {
