@@ -11,6 +11,7 @@ namespace furrow {
 
 /// A trigger collider was entered or left. Seen from the receiving entity: `other*` is the other side.
 struct TriggerEvent {
+  ComponentRefBase thisCollider;   ///< the receiving side's collider (an entity may have several)
   ComponentRefBase otherCollider;  ///< the other entity's collider
   EntityRef other;                 ///< the other entity
   const char* otherTag = "";       ///< its tag at the time of the event
@@ -27,6 +28,7 @@ struct ContactPoint {
 
 /// A collision began or ended. Seen from the receiving entity: `other*` is the other side.
 struct CollisionEvent {
+  ComponentRefBase thisCollider;  ///< the receiving side's collider
   ComponentRefBase otherCollider;
   EntityRef other;
   const char* otherTag = "";

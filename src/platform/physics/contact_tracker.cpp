@@ -164,6 +164,8 @@ void ContactTracker::deliver(const Event& e) {
 void ContactTracker::deliverTo(const Event& e, const Side& self, const Side& other, bool selfIsA) {
   TriggerEvent t;
   CollisionEvent c;
+  t.thisCollider = self.collider;
+  c.thisCollider = self.collider;
   if (e.trigger) {
     t.otherCollider = other.collider;
     t.other = other.entity;

@@ -117,6 +117,11 @@ TEST_F(ContactEvents, TriggerEnterAndExitReachBothSidesOnce) {
   w.steps(60);
   EXPECT_THAT(w.journal, ElementsAre("zone:trigger+:Ball", "ball:trigger+:Zone", "zone:trigger-:Ball",
                                      "ball:trigger-:Zone"));
+  EXPECT_THAT(zone->getComponent<physics_test::ContactLog>()->ownColliders,
+              ElementsAre(zone->getComponent<furrow::Collider>()))
+      << "each side is told which of its colliders was touched";
+  EXPECT_THAT(ball->getComponent<physics_test::ContactLog>()->ownColliders,
+              ElementsAre(ball->getComponent<furrow::Collider>()));
 }
 
 TEST_F(ContactEvents, DeactivatingInsideATriggerTellsTheOtherSideOnce) {

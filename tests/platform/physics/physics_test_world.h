@@ -28,11 +28,15 @@ class ContactLog : public furrow::Component {
   std::string label = "log";
   std::vector<std::string>* journal = nullptr;
   std::vector<furrow::CollisionEvent> collisions;  // every collision enter, kept
+  std::vector<furrow::Component*> ownColliders;    // the receiving collider of every trigger enter
 
   void note(const char* hook, const furrow::EntityRef& other) {
     if (journal) journal->push_back(label + ":" + hook + ":" + (other ? other->name() : "?"));
   }
-  void onTriggerEnter(const furrow::TriggerEvent& e) override { note("trigger+", e.other); }
+  void onTriggerEnter(const furrow::TriggerEvent& e) override {
+    note("trigger+", e.other);
+    ownColliders.push_back(e.thisCollider.getComponent());
+  }
   void onTriggerExit(const furrow::TriggerEvent& e) override { note("trigger-", e.other); }
   void onCollisionEnter(const furrow::CollisionEvent& e) override {
     note("collision+", e.other);
