@@ -8,11 +8,6 @@
 
 namespace furrow {
 
-namespace {
-constexpr std::array<std::string_view, 3> kTypeNames = {"Simple", "Sliced", "Filled"};
-constexpr std::array<std::string_view, 3> kFillNames = {"Horizontal", "Vertical", "Radial360"};
-}  // namespace
-
 void OverlayImage::onLateUpdate() {
   Renderer* renderer = engine().service<Renderer>();
   if (!renderer) return;
@@ -40,8 +35,8 @@ void OverlayImage::visitFields(FieldVisitor& v) {
   v.field("anchor", anchor);
   v.field("offset", offset);
   v.field("size", size);
-  enumField(v, "imageType", imageType, kTypeNames, problems_);
-  enumField(v, "fillMethod", fillMethod, kFillNames, problems_);
+  enumField(v, "imageType", imageType, kImageTypeNames, problems_);
+  enumField(v, "fillMethod", fillMethod, kFillMethodNames, problems_);
   v.field("fillOrigin", fillOrigin);
   v.field("fillAmount", fillAmount);
   v.field("fillClockwise", fillClockwise);

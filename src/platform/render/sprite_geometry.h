@@ -2,6 +2,8 @@
 /// The triangles of an image: simple, 9-sliced or filled (horizontal, vertical or radial), in the
 /// image's own units. No GL: the UI toolkit and tests can inspect what will be drawn.
 
+#include <array>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -20,6 +22,10 @@ enum class ImageType {
 /// How a Filled image is cut. Origins (fillOrigin): Horizontal 0 left, 1 right; Vertical 0 bottom,
 /// 1 top; Radial360 0 bottom, 1 right, 2 top, 3 left (where the sweep starts).
 enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+/// How content spells them ("imageType": "Sliced", "fillMethod": "Radial360"), in enum order.
+inline constexpr std::array<std::string_view, 3> kImageTypeNames = {"Simple", "Sliced", "Filled"};
+inline constexpr std::array<std::string_view, 3> kFillMethodNames = {"Horizontal", "Vertical", "Radial360"};
 
 /// A corner of an image triangle.
 struct SpriteVertex {

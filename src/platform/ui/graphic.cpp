@@ -19,13 +19,11 @@ void Image::setFillAmount(float f) {
 }
 
 void Image::visitFields(FieldVisitor& v) {
-  static constexpr std::array<std::string_view, 3> kTypes = {"Simple", "Sliced", "Filled"};
-  static constexpr std::array<std::string_view, 3> kFills = {"Horizontal", "Vertical", "Radial360"};
   problems_.clear();
   visitGraphicFields(v);
   v.field("sprite", sprite);
-  enumField(v, "imageType", imageType, kTypes, problems_);
-  enumField(v, "fillMethod", fillMethod, kFills, problems_);
+  enumField(v, "imageType", imageType, kImageTypeNames, problems_);
+  enumField(v, "fillMethod", fillMethod, kFillMethodNames, problems_);
   v.field("fillOrigin", fillOrigin);
   v.field("fillAmount", fillAmount);
   v.field("fillClockwise", fillClockwise);
