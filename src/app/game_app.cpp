@@ -27,6 +27,9 @@
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_renderer.h"
 #include "shell/player_attributes.h"
+#include "enemies/enemy_components.h"
+#include "player/player_components.h"
+#include "run/run_components.h"
 #include "shell/shell_components.h"
 
 #ifndef FURROW_DEFAULT_ASSET_DIR
@@ -66,6 +69,9 @@ void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   furrow::WorldServices::registerComponents(registry);
   furrow::ui::registerUiComponents(registry);
   registerShellComponents(registry);
+  registerRunComponents(registry);
+  registerPlayerComponents(registry);
+  registerEnemyComponents(registry);
 }
 
 int GameApp::run() {

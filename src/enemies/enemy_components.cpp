@@ -1,0 +1,10 @@
+#include "enemies/enemy_components.h"
+
+#include "enemies/enemy_chase.h"
+#include "enemies/enemy_health_script.h"
+#include "platform/core/component_registry.h"
+
+void registerEnemyComponents(furrow::ComponentRegistry& registry) {
+  registry.add<EnemyHealthScript>();
+  registry.add<EnemyChase>();
+}

@@ -1,0 +1,6 @@
+# The enemies: health, damage and death, and the behaviour of each kind.
+target_sources(furrow_game PRIVATE
+  enemies/enemy_health_script.cpp
+  enemies/enemy_chase.cpp
+  enemies/enemy_components.cpp
+)
