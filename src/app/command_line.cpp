@@ -7,6 +7,8 @@ namespace {
 // A window smaller than this cannot show the game; larger than this no GPU can draw it.
 constexpr int kMinWindowSide = 64;
 constexpr int kMaxWindowSide = 16384;
+constexpr int kFirstChapter = 1;
+constexpr int kLastChapter = 5;
 
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
@@ -30,7 +32,16 @@ F11 toggles fullscreen.
   --seed S           seed of the random generator (default: from the clock)
   --data-dir DIR     persistent data folder: key-value store and inventory files
                      (default: $XDG_DATA_HOME/furrow, else ~/.local/share/furrow)
-  --scene NAME       start in the named scene instead of the bootstrap scene
+  --scene NAME       start in the named scene instead of the bootstrap scene (the menu and the
+                     battle scene start with the shell: profile, sound, items, fader)
+  --chapter N        with --scene battle: play chapter N (1 to 5); sets the selected chapter of the
+                     profile in memory only (default: the profile's own)
+  --autoplay         the built-in player plays the battle with the joystick and the buttons, as a
+                     person would; headless without --frames the game then runs until the run is
+                     over (death or chapter cleared; at most an hour of play); its decisions go to
+                     the --log-file
+  --report FILE      at exit, write a JSON summary of each run to FILE: chapter, seed, stage reached,
+                     kills, coins, level, abilities, frames and game time
   --dump-state FILE  at exit, write every live entity and its component fields to FILE as JSON
   --log-file FILE    also write the development log to FILE
   --assets DIR       content folder (default: the one the game was built with)
@@ -80,6 +91,17 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.seed = s;
+    } else if (a == "--chapter") {
+      int n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, n) || n < kFirstChapter || n > kLastChapter) {
+        error = "--chapter needs a chapter number from " + std::to_string(kFirstChapter) + " to " +
+                std::to_string(kLastChapter) + ", not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.chapter = n;
+    } else if (a == "--autoplay") {
+      cl.autoplay = true;
     } else if (a == "--width" || a == "--height") {
       int n = 0;
       if (!value(v)) return std::nullopt;
@@ -90,7 +112,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       }
       (a == "--width" ? cl.width : cl.height) = n;
     } else if (a == "--data-dir" || a == "--scene" || a == "--dump-state" || a == "--log-file" ||
-               a == "--assets" || a == "--screenshot" || a == "--render-sound" || a == "--out") {
+               a == "--assets" || a == "--screenshot" || a == "--render-sound" || a == "--out" || a == "--report") {
       if (!value(v)) return std::nullopt;
       if (a == "--data-dir") cl.dataDir = v;
       if (a == "--scene") {
@@ -103,6 +125,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (a == "--screenshot") cl.screenshot = v;
       if (a == "--render-sound") cl.renderSound = v;
       if (a == "--out") cl.out = v;
+      if (a == "--report") cl.report = v;
     } else if (a == "--list-sounds") {
       cl.listSounds = true;
     } else {
@@ -116,6 +139,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if (cl.out && !cl.renderSound) {
     error = "--out goes with --render-sound NAME";
+    return std::nullopt;
+  }
+  if (cl.chapter && cl.scene != "battle") {
+    error = "--chapter goes with --scene battle";
     return std::nullopt;
   }
   return cl;

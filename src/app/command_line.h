@@ -25,6 +25,12 @@ struct CommandLine {
   bool listSounds = false;
   std::optional<std::string> renderSound;
   std::optional<std::string> out;
+  /// The battle's chapter (1 to 5) for this launch: the profile's selected chapter, in memory only.
+  std::optional<int> chapter;
+  /// The built-in player plays the battle through the same pointer input a person uses.
+  bool autoplay = false;
+  /// At exit, write a JSON summary of every run played to this file.
+  std::optional<std::string> report;
   bool help = false;
 };
 

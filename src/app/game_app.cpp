@@ -1,5 +1,8 @@
 #include "app/game_app.h"
 
+#include "app/autopilot.h"
+#include "app/run_report.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +29,12 @@
 #include "platform/ui/ui_animation.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_renderer.h"
+#include "shell/ddol.h"
 #include "shell/player_attributes.h"
 #include "enemies/enemy_components.h"
 #include "player/player_components.h"
+#include "run/end_screen_script.h"
+#include "run/level_script.h"
 #include "run/run_components.h"
 #include "shell/shell_components.h"
 
@@ -39,11 +45,20 @@
 namespace {
 constexpr float kHeadlessFrameSeconds = 1.f / 45.f;
 constexpr long long kDefaultHeadlessFrames = 45;
+// The built-in player's headless run goes on until the run is over, and this long after (the end screen
+// comes up), or until the safety limit (an hour of play).
+constexpr long long kAfterRunFrames = 135;
+constexpr long long kAutoplayFrameLimit = 45LL * 60 * 60;
 }  // namespace
 
 GameApp::GameApp(const CommandLine& options) : options_(options) {}
 
 GameApp::~GameApp() {
+  // The built-in player and the report hold on to the engine: they go first.
+  if (engine_ && report_) engine_->removeSubsystem(report_.get());
+  if (engine_ && autopilot_) engine_->removeSubsystem(autopilot_.get());
+  report_.reset();
+  autopilot_.reset();
   // These unregister themselves from the engine, so they go while it is still there; the scene's
   // components find them gone (nullptr) if they ask while shutting down.
   audio_.reset();
@@ -72,6 +87,7 @@ void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   registerRunComponents(registry);
   registerPlayerComponents(registry);
   registerEnemyComponents(registry);
+  registry.add<EndScreenScript>();
 }
 
 int GameApp::run() {
@@ -107,15 +123,42 @@ int GameApp::run() {
   // The renderer is the last subsystem: its lateFrame draws what every subsystem before it (the UI
   // above all) submitted to the sprite and text pass in the same frame.
   if (renderer_) e.addSubsystem(renderer_.get());
+  if (options_.report) {
+    report_ = std::make_unique<RunReport>(e, seed);
+    e.addSubsystem(report_.get());
+  }
 
   e.log().info("furrow: data folder " + dataFolder_.string() + ", seed " + std::to_string(seed));
-  if (!e.loadSceneNow(options_.scene)) return 1;
+  if (!loadFirstScene()) return 1;
 
+  const auto wallStart = std::chrono::steady_clock::now();
   const long long ran = windowed ? runWindowed() : runHeadless();
+  const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (report_ && !report_->write(*options_.report, wallSeconds)) {
+    e.log().error("cannot write the report to " + *options_.report);
+    return 1;
+  }
   if (screenshotFailed_) return 1;
   if (options_.dumpState && !writeDump(*options_.dumpState)) return 1;
   if (!windowed && !options_.headless) printSummary(ran, why);
   return 0;
+}
+
+bool GameApp::loadFirstScene() {
+  furrow::Engine& e = *engine_;
+  const int index = e.sceneIndex(options_.scene);
+  if (index <= 0) return e.loadSceneNow(options_.scene);
+  // The menu and the battle need the shell (profile, sound, items, fader): the bootstrap scene makes it
+  // and then goes to the scene asked for instead of routing.
+  DDOL::startScene = index;
+  if (!e.loadSceneNow(e.buildScenes().front())) {
+    DDOL::startScene = -1;
+    return false;
+  }
+  if (options_.chapter) {
+    if (PlayerAttributes* pa = PlayerAttributes::pa) pa->chapterEntered = *options_.chapter - 1;
+  }
+  return true;
 }
 
 void GameApp::addCommonServices() {
@@ -132,6 +175,11 @@ void GameApp::addCommonServices() {
   input_ = std::make_unique<furrow::Input>();
   scriptedInput_ = std::make_unique<furrow::ScriptedInput>();
   input_->addSource(scriptedInput_.get());
+  if (options_.autoplay) {
+    // The built-in player's hands move just before input is polled.
+    autopilot_ = std::make_unique<autopilot::Autopilot>(e, *scriptedInput_);
+    e.addSubsystem(autopilot_.get());
+  }
   e.addSubsystem(input_.get());
   e.setService(input_.get());
   e.setService(scriptedInput_.get());
@@ -193,13 +241,24 @@ bool GameApp::openWindow(std::string& why) {
 
 long long GameApp::runHeadless() {
   furrow::Engine& e = *engine_;
-  const long long frames = options_.frames.value_or(kDefaultHeadlessFrames);
+  const bool untilRunOver = options_.autoplay && !options_.frames;
+  const long long frames =
+      options_.frames.value_or(untilRunOver ? kAutoplayFrameLimit : kDefaultHeadlessFrames);
   long long ran = 0;
   while (ran < frames && !e.quitRequested()) {
     e.runFrame(kHeadlessFrameSeconds);
     ++ran;
+    if (untilRunOver && runOver()) break;
   }
+  if (untilRunOver && ran >= frames)
+    e.log().warning("furrow: the built-in player's run did not end within " + std::to_string(frames) + " frames");
   return ran;
+}
+
+bool GameApp::runOver() {
+  const LevelScript* ls = LevelScript::ls;
+  if ((ls && ls->HasEnded()) || afterRun_ > 0) ++afterRun_;
+  return afterRun_ >= kAfterRunFrames;
 }
 
 long long GameApp::runWindowed() {

@@ -28,6 +28,10 @@ class SpriteLibrary;
 class Window;
 class WindowInput;
 }  // namespace furrow
+namespace autopilot {
+class Autopilot;
+}
+class RunReport;
 
 class GameApp {
  public:
@@ -48,7 +52,11 @@ class GameApp {
   bool openWindow(std::string& why);
   /// Sound, animation, the UI and the web page opener, after the window (or its absence) is known.
   void addGameServices(bool windowed);
+  /// Loads the first scene: a scene of the build list other than the bootstrap comes after the shell.
+  bool loadFirstScene();
   long long runHeadless();
+  /// Counts the frames since the battle's run ended; true once the end has been shown a while.
+  bool runOver();
   long long runWindowed();
   bool writeDump(const std::string& path);
   void printSummary(long long frames, const std::string& why) const;
@@ -70,6 +78,9 @@ class GameApp {
   std::unique_ptr<furrow::ui::EventSystem> events_;
   std::unique_ptr<furrow::ui::UiRenderer> uiRenderer_;
   std::unique_ptr<furrow::WebPageOpener> webPages_;
+  std::unique_ptr<autopilot::Autopilot> autopilot_;
+  std::unique_ptr<RunReport> report_;
   PersistentDataPath dataPath_;
   bool screenshotFailed_ = false;
+  long long afterRun_ = 0;
 };

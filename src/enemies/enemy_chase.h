@@ -37,6 +37,16 @@ class EnemyChase : public furrow::Component {
 
   bool IsLunging() const { return lunging; }
 
+  /// Where a lunge cycle stands.
+  enum class LungePhase { None, Aiming, Waiting, Travelling };
+  LungePhase Phase() const;
+  /// The controller has an "attack" parameter (the touch then plays it).
+  bool HasAttackAnimation() const { return hasAttackAnimation; }
+
+  /// ceil(stage / 5) x 3 + damage x chapter for a damage of at least 1; a damage below 1 stays as it
+  /// is. Shared by the enemy kinds whose damage grows with the chapter and the stage.
+  static int ScaleDamage(int damage, int chapter, int stage);
+
   void onStart() override;
   void onUpdate() override;
   void onCollisionEnter(const furrow::CollisionEvent& e) override;

@@ -1,10 +1,15 @@
 #include "enemies/enemy_components.h"
 
+#include "enemies/enemy_animation.h"
 #include "enemies/enemy_chase.h"
+#include "enemies/enemy_effects.h"
 #include "enemies/enemy_health_script.h"
 #include "platform/core/component_registry.h"
 
 void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<EnemyHealthScript>();
   registry.add<EnemyChase>();
+  registry.add<EnemyAnimation>();
+  registry.add<EnemyLifetime>();
+  registry.add<ThornPatch>();
 }

@@ -4,11 +4,13 @@
 
 #include "platform/core/component.h"
 #include "platform/core/field_visitor.h"
+#include "platform/core/math.h"
 #include "platform/core/routine.h"
 
 namespace furrow {
 class Animator;
 class Collider;
+class Entity;
 namespace ui {
 class RectTransform;
 }
@@ -35,11 +37,24 @@ class EnemyHealthScript : public furrow::Component {
 
   float MaxHealth() const { return maxHealth; }
   bool IsDead() const { return dead; }
+  /// True once the death clip's event has been handled (the sequencer told, the kill counted).
+  bool IsCounted() const { return counted; }
+  /// This enemy's bar instance (under "BackCanvas"), or nullptr once it is gone or when there is none.
+  furrow::Entity* HealthBarEntity() const;
+  /// The collider that takes hits and is switched off at death.
+  furrow::Collider* HitCollider() const;
+
+  /// round(baseHealth x chapter x (stage / 10 + 1) x 20), in single precision in that order, ties to
+  /// even: the health of an enemy kind in a room of the chapter.
+  static float ScaleHealth(float baseHealth, int chapter, int stage);
 
   /// Hit feedback only: the hit sound and the goo splatter.
   void TakeDamage();
   void SetHealth(int damage);
   /// Holds the enemy for `stunDuration`, then blocks its lunge for as long (per component it has).
+  /// Stuns that overlap share each hold: the first remembers the enemy's own value (agent speed, lunge
+  /// permission) and the last one to end puts it back, so the enemy is held until the last of them
+  /// and then has exactly the values it had before the first.
   furrow::Routine Stun(float stunDuration);
   /// Starts Stun on this component.
   void RunStun(float stunDuration) { startRoutine(Stun(stunDuration)); }
@@ -68,4 +83,18 @@ class EnemyHealthScript : public furrow::Component {
   furrow::Ref<furrow::ui::RectTransform> healthBar;
   furrow::Ref<furrow::Animator> anim;
   furrow::Ref<furrow::Collider> coll;
+
+  void ApplyDamage(int d);
+  void ShowDamageNumber(int d);
+  void DeathStep();
+  /// Canvas size of "BackCanvas" in its own units (the screen the bars are laid out on).
+  furrow::Vec2 CanvasSize() const;
+
+  bool counted = false;
+  furrow::Vec2 canvasSize{1440.f, 2960.f};
+  // Overlapping stuns: how many hold each phase now, and the values from before the first of them.
+  int speedHolds = 0;
+  float normalSpeed = 0.f;
+  int lungeHolds = 0;
+  bool normalCanLunge = false;
 };

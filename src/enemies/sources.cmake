@@ -2,5 +2,7 @@
 target_sources(furrow_game PRIVATE
   enemies/enemy_health_script.cpp
   enemies/enemy_chase.cpp
+  enemies/enemy_animation.cpp
+  enemies/enemy_effects.cpp
   enemies/enemy_components.cpp
 )

@@ -1,10 +1,177 @@
 #include "player/bullet_script.h"
 
-// Placeholder bodies; the projectile is being written.
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/entity.h"
+#include "platform/physics/collider.h"
+#include "platform/core/time.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "enemies/enemy_health_script.h"
+#include "player/explosion_bullet.h"
+#include "player/player_script.h"
+#include "shell/audio_manager.h"
+
+namespace {
+
+/// A copy of `t` at a world pose, under `parent` when given; nullptr when the template is not set.
+furrow::Entity* createAt(furrow::Engine& engine, const furrow::TemplateRef& t, const furrow::Vec3& position,
+                         const furrow::Quat& rotation, furrow::Entity* parent = nullptr) {
+  if (!t.resolved) return nullptr;
+  return engine.instantiate(*t.resolved, position, rotation, parent);
+}
+
+/// The template's own rotation (an explosion keeps the turn it was made with).
+furrow::Quat templateRotation(const furrow::TemplateRef& t) {
+  return t.resolved ? t.resolved->root().transform().localRotation() : furrow::identityRotation();
+}
+
+/// Moves `from` towards `to` by at most `maxStep`.
+furrow::Vec3 moveTowards(const furrow::Vec3& from, const furrow::Vec3& to, float maxStep) {
+  const furrow::Vec3 d = to - from;
+  const float len = glm::length(d);
+  if (len <= maxStep || len == 0.f) return to;
+  return from + d / len * maxStep;
+}
+
+}  // namespace
+
 void BulletScript::BeginFlight() { trackingTimer = 0.f; }
-void BulletScript::onCreate() {}
-void BulletScript::onUpdate() {}
-void BulletScript::onTriggerEnter(const furrow::TriggerEvent&) {}
-void BulletScript::onCollisionEnter(const furrow::CollisionEvent&) {}
-void BulletScript::onCollisionExit(const furrow::CollisionEvent&) {}
-void BulletScript::visitFields(furrow::FieldVisitor&) {}
+
+void BulletScript::onCreate() {
+  rb = entity().getComponent<furrow::RigidBody>();
+}
+
+void BulletScript::onEnable() {
+  // Every flight from the pool homes for its own full second.
+  trackingTimer = 0.f;
+}
+
+void BulletScript::onFixedUpdate() {
+  healthBeforeStep.clear();
+  furrow::PhysicsWorld* world = engine().service<furrow::PhysicsWorld>();
+  if (!world) return;
+  // A hit delivered after this step overlaps now already (contacts are found at the step's start poses).
+  const float reach = 1.f + (rb ? glm::length(rb->velocity()) : 0.f) * furrow::Time::kFixedDeltaTime;
+  for (furrow::Collider* c : world->overlapSphere(transform().position(), reach, furrow::layers::mask(furrow::layers::kEnemy),
+                                                  furrow::QueryTriggers::Collide)) {
+    const EnemyHealthScript* h = c->entity().getComponentInParent<EnemyHealthScript>();
+    if (!h) continue;
+    furrow::EntityRef owner = h->entity().ref();
+    bool known = false;
+    for (const auto& [e, hp] : healthBeforeStep) known = known || e == owner;
+    if (!known) healthBeforeStep.emplace_back(owner, h->health);
+  }
+}
+
+void BulletScript::onUpdate() {
+  const float dt = engine().time().deltaTime();
+  if (canRotate && mesh) mesh->transform().rotate(rotateAmount * dt);
+
+  PlayerScript* player = PlayerScript::player;
+  // Standing time (pause, the level-up choice) holds the homing too.
+  if (tracking && player && player->selectedTarget && dt > 0.f) {
+    if (trackingTimer < trackingTimerLimit) {
+      trackingTimer += dt;
+      const furrow::Vec3 target = player->selectedTarget->transform().position();
+      transform().setPosition(moveTowards(transform().position(), target, player->bulletSpeed / 40.f));
+    }
+    if (trackingTimer >= trackingTimerLimit) tracking = false;
+  }
+}
+
+void BulletScript::onTriggerEnter(const furrow::TriggerEvent& e) {
+  if (std::string_view(e.otherTag) != "Enemy") return;
+  furrow::Entity* enemy = e.other.get();
+  if (!enemy) return;
+  furrow::Engine& eng = engine();
+  const furrow::Vec3 enemyPos = enemy->transform().position();
+
+  if (stun) {
+    float height = 0.f;
+    if (auto* coll = dynamic_cast<furrow::Collider*>(e.otherCollider.getComponent()))
+      height = coll->bounds().size().y;
+    createAt(eng, stunPrefab, enemyPos + furrow::Vec3(0.f, height, 0.f), furrow::identityRotation(), enemy);
+  }
+
+  if (!pierce) entity().setActive(false);
+
+  // The enemy takes the damage itself (with its own spread); a hit that should kill sets off the
+  // kill effects here.
+  const EnemyHealthScript* health = enemy->getComponentInParent<EnemyHealthScript>();
+  float healthNow = health ? health->health : 0.f;
+  if (health)
+    for (const auto& [e, hp] : healthBeforeStep)
+      if (e == &health->entity()) healthNow = hp;
+  if (health && !(healthNow > float(damage))) {
+    if (explosive) {
+      if (furrow::Entity* ex = createAt(eng, explosionPrefab, enemyPos, templateRotation(explosionPrefab)))
+        if (auto* eb = ex->getComponentInChildren<ExplosionBullet>(true)) eb->damage = damage;
+    }
+    if (drain && PlayerScript::player) {
+      PlayerScript* p = PlayerScript::player;
+      p->HealPlayer(int(std::nearbyint(p->healModifier * float(p->healthMax / 15))));
+    }
+    // The draw is made whether or not a clone template is set, so that a run's draws do not depend on it.
+    if (clone && eng.random().value() > 0.15f && clonePrefab) {
+      // The clone's power is half this damage (PlayerCloneScript.power = damage / 2), set here once
+      // the clone's behaviour exists.
+      createAt(eng, clonePrefab, furrow::Vec3(enemyPos.x, 0.5f, enemyPos.z), furrow::identityRotation());
+    }
+  }
+
+  if (cat) {
+    if (furrow::Entity* ex = createAt(eng, explosionPrefab, enemyPos, templateRotation(explosionPrefab)))
+      if (auto* eb = ex->getComponentInChildren<ExplosionBullet>(true)) eb->damage = catExplosionDamage;
+  }
+}
+
+void BulletScript::onCollisionEnter(const furrow::CollisionEvent& e) {
+  if (e.otherLayer != furrow::layers::kWall) return;
+  if (!entity().activeInHierarchy()) return;
+  if (bounce <= 0) {
+    if (AudioManager::instance) AudioManager::instance->Play("HitWall", "SFX");
+    createAt(engine(), hitWallEffectPrefab, transform().position(), furrow::identityRotation());
+    entity().setActive(false);
+    return;
+  }
+  bounce -= 1;
+  furrow::Vec3 normal = e.contacts.empty() ? -glm::normalize(lastVelocity) : e.contacts.front().normal;
+  // Stay in the plane of the flight: walls stand upright.
+  normal.y = 0.f;
+  if (glm::length(normal) > 0.f) normal = glm::normalize(normal);
+  const furrow::Vec3 v = glm::reflect(lastVelocity, normal);
+  if (rb) rb->setVelocity(v);
+  lastVelocity = v;
+  furrow::Vec3 flat(v.x, 0.f, v.z);
+  if (glm::length(flat) > 0.f) transform().setRotation(furrow::lookRotation(flat));
+}
+
+void BulletScript::onCollisionExit(const furrow::CollisionEvent& e) {
+  if (e.otherLayer != furrow::layers::kWall) return;
+  // Leaving a wall with bounces in hand only happens by being taken off it.
+  if (bounce != 0) entity().setActive(false);
+}
+
+void BulletScript::visitFields(furrow::FieldVisitor& v) {
+  v.field("damage", damage);
+  v.field("bounce", bounce);
+  v.field("pierce", pierce);
+  v.field("stun", stun);
+  v.field("clone", clone);
+  v.field("tracking", tracking);
+  v.field("explosive", explosive);
+  v.field("drain", drain);
+  v.field("cat", cat);
+  v.field("catExplosionDamage", catExplosionDamage);
+  v.field("lastVelocity", lastVelocity);
+  v.field("mesh", mesh);
+  v.field("canRotate", canRotate);
+  v.field("stunPrefab", stunPrefab);
+  v.field("explosionPrefab", explosionPrefab);
+  v.field("clonePrefab", clonePrefab);
+  v.field("hitWallEffectPrefab", hitWallEffectPrefab);
+  v.state("trackingTimer", trackingTimer);
+}

@@ -4,12 +4,22 @@
 #include "platform/core/field_visitor.h"
 
 /// An explosion (of an explosive projectile's kill, or of the cat pet's projectile): enemies inside
-/// its trigger take `damage`, tagged "Explosion".
+/// its trigger take `damage`, tagged "Explosion". It clears away after `lifetime` seconds.
 class ExplosionBullet : public furrow::Component {
   FURROW_COMPONENT(ExplosionBullet)
 
  public:
   int damage = 0;
+  /// Seconds of scaled time the explosion stays.
+  float lifetime = 0.35f;
 
-  void visitFields(furrow::FieldVisitor& v) override { v.field("damage", damage); }
+  void onUpdate() override;
+  void visitFields(furrow::FieldVisitor& v) override {
+    v.field("damage", damage);
+    v.field("lifetime", lifetime);
+    v.state("age", age);
+  }
+
+ private:
+  float age = 0.f;
 };

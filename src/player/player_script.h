@@ -141,6 +141,16 @@ class PlayerScript : public furrow::Component {
     ops.add("ShowEnd", &PlayerScript::ShowEnd);
   }
 
+  // Abilities
+  /// The farmhand stepped into an angel room's trigger: a blessing or a heal is offered (the trigger
+  /// is used up).
+  void OpenAngelChoice(furrow::Entity* angel);
+  /// The health the run started with (Health Up grows by a quarter of it).
+  int HealthBase() const { return healthBase; }
+  /// The protection shield and the cheese shield of this run, when obtained.
+  furrow::Entity* ProtectionShieldEntity() const { return shield1.get(); }
+  furrow::Entity* CheeseShieldEntity() const { return shield2.get(); }
+
  private:
   // Per-frame steps, split by concern.
   void UpdateMovementAndAttack();

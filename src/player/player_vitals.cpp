@@ -1,13 +1,291 @@
-#include "player/player_script.h"
+// The farmhand's health, damage numbers, the run's experience and levels, and its coins.
+#include <algorithm>
+#include <cmath>
+#include <string>
 
-// Placeholder bodies; the vitals are being written.
-void PlayerScript::TakeDamage(int) {}
-void PlayerScript::SetHealth(int) {}
-void PlayerScript::HealPlayer(int) {}
-void PlayerScript::AddExperience() {}
-void PlayerScript::AddCoins(int) {}
-furrow::Routine PlayerScript::LevelUp(float) { co_return; }
-void PlayerScript::ShowEnd() {}
-void PlayerScript::UpdateVitals() {}
-void PlayerScript::BuildHealthBar() {}
-void PlayerScript::UpdateExperienceBar() {}
+#include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/entity.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "player/ability_selection.h"
+#include "player/player_script.h"
+#include "player/value_text_script.h"
+#include "run/level_script.h"
+#include "shell/audio_manager.h"
+
+namespace {
+
+constexpr float kChipDrainPerSecond = 20.f;
+constexpr float kBarLift = 100.f;
+// The farmhand's origin is at its feet; the bar hangs over the middle of its body.
+constexpr float kBodyCentre = 0.85f;
+const furrow::Color kHealthGreen{0.30f, 0.82f, 0.30f, 1.f};
+
+void playSfx(std::string_view sound) {
+  if (AudioManager::instance) AudioManager::instance->Play(sound, "SFX");
+}
+
+void setXScale(furrow::ui::RectTransform& r, float x) {
+  furrow::Vec3 s = r.transform().localScale();
+  s.x = x;
+  r.transform().setLocalScale(s);
+}
+
+float xScale(const furrow::ui::RectTransform& r) { return r.transform().localScale().x; }
+
+/// The screen point of `world` through the main camera; false when there is no camera.
+bool screenPoint(const furrow::Engine& engine, const furrow::Vec3& world, furrow::Vec2& out) {
+  const furrow::Camera* cam = furrow::Camera::main(engine);
+  if (!cam) return false;
+  out = furrow::Vec2(cam->worldToScreenPoint(world));
+  return true;
+}
+
+}  // namespace
+
+void PlayerScript::BuildHealthBar() {
+  if (!healthPrefab) return;
+  furrow::Engine& eng = engine();
+  furrow::Entity* backCanvas = eng.find("BackCanvas");
+
+  // The bar is laid out in canvas units, a fraction of the canvas (which is the screen in those units).
+  furrow::Vec2 canvas(1440.f, 2960.f);
+  if (backCanvas)
+    if (const auto* c = backCanvas->getComponent<furrow::ui::Canvas>()) canvas = c->canvasSize();
+  const float W = canvas.x, H = canvas.y;
+  const float f = healthMax > 0 ? float(healthMax - healthBase) / float(healthMax) : 0.f;
+  const float w = 0.069f * W + f * 0.017f * W;
+  const furrow::Vec2 size(w, 0.013f * H);
+
+  furrow::Entity* bar = eng.instantiate(healthPrefab, backCanvas);
+  if (!bar) return;
+  healthGameObject = bar->getComponent<furrow::ui::RectTransform>();
+  if (auto* r = healthGameObject.get()) r->setSizeDelta(size);
+
+  if (furrow::Entity* e = bar->transform().find("HealthBorder")) {
+    healthBorder = e->getComponent<furrow::ui::RectTransform>();
+    if (auto* r = healthBorder.get()) r->setSizeDelta(size);
+  }
+  if (furrow::Entity* e = bar->transform().find("HealthTaken")) {
+    healthTaken = e->getComponent<furrow::ui::RectTransform>();
+    if (auto* r = healthTaken.get()) r->setSizeDelta(size);
+    e->setActive(false);
+  }
+  if (furrow::Entity* e = bar->transform().find("Health")) {
+    healthBar = e->getComponent<furrow::ui::RectTransform>();
+    if (auto* r = healthBar.get()) {
+      r->setSizeDelta(size);
+      r->setAnchoredPosition(furrow::Vec2((-0.069f * W + f * 0.017f * W) * 0.5f, 0.f));
+    }
+    if (auto* img = e->getComponent<furrow::ui::Image>()) img->color = kHealthGreen;
+  }
+}
+
+void PlayerScript::onLateUpdate() {
+  furrow::ui::RectTransform* bar = healthGameObject.get();
+  if (!bar) return;
+  furrow::Vec2 p;
+  if (!screenPoint(engine(), transform().position() + furrow::Vec3(0.f, kBodyCentre, 0.f), p)) return;
+  bar->setScreenPosition(p);
+  bar->setAnchoredPosition(bar->anchoredPosition + furrow::Vec2(0.f, kBarLift));
+}
+
+void PlayerScript::TakeDamage(int damage) {
+  if (invulnerable) return;
+  playSfx("PlayerHit");
+  invulnerable = true;
+
+  const int d = int(std::nearbyint((100.f - damageTakenDownMultiplier) * float(damage) / 100.f));
+  healthPoints -= d;
+
+  furrow::Engine& eng = engine();
+  if (damageText) {
+    furrow::Entity* backCanvas = eng.find("BackCanvas");
+    if (furrow::Entity* number = eng.instantiate(damageText, backCanvas)) {
+      if (auto* vt = number->getComponent<ValueTextScript>()) {
+        vt->owner = entity().ref();
+        if (furrow::ui::Text* t = vt->valueText.get()) t->setText("-" + std::to_string(d));
+        vt->offset = furrow::Vec2(float(eng.random().range(-100, 101)),
+                                  100.f + float(eng.random().range(-10, 31)));
+        vt->PlaceNow();
+      }
+    }
+  }
+
+  if (healthPoints <= 0) {
+    if (furrow::RigidBody* body = rb.get()) body->setVelocity(furrow::Vec3(0.f));
+    if (furrow::ui::RectTransform* bar = healthGameObject.get()) bar->entity().setActive(false);
+    if (furrow::Animator* a = anim.get()) a->setTrigger("dead");
+    return;
+  }
+  SetHealth(d);
+  RecomputeHealthAbilities();
+}
+
+void PlayerScript::SetHealth(int damage) {
+  if (healthMax <= 0) return;
+  furrow::ui::RectTransform* fill = healthBar.get();
+  if (fill) setXScale(*fill, float(healthPoints) / float(healthMax));
+
+  healthTakenAmount += float(damage);
+  if (furrow::ui::RectTransform* chip = healthTaken.get()) {
+    chip->entity().setActive(true);
+    setXScale(*chip, healthTakenAmount / float(healthMax));
+    // The chip begins where the remaining health ends, in the fill's own units.
+    if (fill)
+      chip->setAnchoredPosition(
+          furrow::Vec2(fill->anchoredPosition.x + fill->size().x * xScale(*fill), 0.f));
+  }
+  if (furrow::ui::Text* t = healthText.get()) t->setText(std::to_string(healthPoints));
+}
+
+void PlayerScript::HealPlayer(int healAmount) {
+  healthPoints = std::min(healthMax, healthPoints + healAmount);
+  SetHealth(healAmount);
+  RecomputeHealthAbilities();
+}
+
+void PlayerScript::UpdateVitals() {
+  const float dt = engine().time().deltaTime();
+
+  if (invulnerable) {
+    invulnerableCD -= dt;
+    if (invulnerableCD <= 0.f) {
+      invulnerable = false;
+      invulnerableCD = invulnerableTimer;
+    }
+  }
+
+  if (healthTakenAmount > 0.f) {
+    healthTakenAmount -= kChipDrainPerSecond * dt;
+    furrow::ui::RectTransform* chip = healthTaken.get();
+    if (healthTakenAmount <= 0.f) {
+      healthTakenAmount = 0.f;
+      if (chip) chip->entity().setActive(false);
+    } else if (chip && healthMax > 0) {
+      setXScale(*chip, healthTakenAmount / float(healthMax));
+    }
+  }
+
+  if (isGainingExp) UpdateExperienceBar();
+}
+
+void PlayerScript::UpdateExperienceBar() {
+  furrow::Engine& eng = engine();
+  const float dt = eng.time().deltaTime();
+  furrow::ui::RectTransform* bar = expBar.get();
+  float fill = bar ? xScale(*bar) : 0.f;
+
+  const float s = dt * expSpeed;
+  if (expToAdd > s) {
+    expToAdd -= s;
+    fill += s / float(expRequired);
+    expSpeed = std::min(expSpeed + 1000.f * dt, expMaxSpeed);
+  } else {
+    fill += expToAdd / float(expRequired);
+    expToAdd = 0.f;
+    expSpeed = expOriginalSpeed;
+    isGainingExp = false;
+  }
+
+  // A full bar is a level, also when the last bit of experience filled it.
+  if (fill >= 1.f) {
+    level += 1;
+    if (level < maxLevel) {
+      fill -= 1.f;
+      if (furrow::ui::Text* t = levelText.get()) t->setText("Lv " + std::to_string(level));
+    } else {
+      expToAdd = 0.f;
+      fill = 0.f;
+      if (furrow::ui::Text* t = levelText.get()) t->setText("Lv Max");
+    }
+    if (!isLevellingUp) {
+      isLevellingUp = true;
+      startRoutine(LevelUp(0.5f));
+    }
+  }
+  if (bar) setXScale(*bar, fill);
+}
+
+void PlayerScript::AddExperience() {
+  playSfx("CoinPickUp");
+  if (level < maxLevel) {
+    isGainingExp = true;
+    expToAdd += expPerCoin;
+    exp += expPerCoin;
+  }
+  AddCoins(coinUp ? engine().random().range(2, 4) : 1);
+}
+
+void PlayerScript::AddCoins(int amount) {
+  harvestPoints += amount;
+  if (furrow::ui::Text* t = harvestPointsText.get()) t->setText(std::to_string(harvestPoints));
+}
+
+furrow::Routine PlayerScript::LevelUp(float delay) {
+  if (healthPoints <= 0) {
+    // Dead: the level waits. Clearing the flag lets the next level after a revive start the queue again.
+    isLevellingUp = false;
+    co_return;
+  }
+  while (!canLevelUp)
+    co_await furrow::wait::nextFrame();
+  co_await furrow::wait::seconds(delay);
+  playSfx("LevelUp");
+
+  if (int(abilitiesObtained.size()) >= level - 1) {
+    isLevellingUp = false;
+    co_return;
+  }
+
+  if (!abilitySelection) {
+    // Without a choice screen nothing would bring time back after the slow-down.
+    engine().log().error("PlayerScript: no ability choice screen is set; the level-up offers nothing");
+    isLevellingUp = false;
+    co_return;
+  }
+  if (LevelScript* seq = LevelScript::ls) seq->RunSlowDownTime();
+
+  exp -= float(expRequired);
+  expRequired += 50;
+
+  // Three different abilities not obtained yet, in the pool's order.
+  std::vector<std::string> remaining;
+  if (!abilityPoolOrder.empty()) {
+    for (const std::string& name : abilityPoolOrder)
+      if (!HasAbility(name)) remaining.push_back(name);
+  } else {
+    for (const auto& [name, obtained] : abilities)
+      if (!obtained) remaining.push_back(name);
+  }
+  std::vector<std::string> picked;
+  for (int attempt = 0; attempt < 99 && picked.size() < 3 && !remaining.empty(); ++attempt) {
+    const int i = engine().random().range(0, int(remaining.size()));
+    picked.push_back(remaining[std::size_t(i)]);
+    remaining.erase(remaining.begin() + i);
+  }
+  if (picked.size() < 3) {
+    engine().log().error("Failed the level up, please call someone for help as this is really some spooky shit");
+    // No choice comes to bring time back: do it here, or the run would stay frozen.
+    if (LevelScript* seq = LevelScript::ls) seq->RunSpeedUpTime();
+    isLevellingUp = false;
+    co_return;
+  }
+
+  furrow::Entity* choice = engine().instantiate(abilitySelection, engine().find("Canvas"));
+  if (AbilitySelection* sel = choice ? choice->getComponent<AbilitySelection>() : nullptr) {
+    sel->ps = this;
+    sel->isLevel = true;
+    for (std::size_t k = 0; k < 3; ++k)
+      sel->skill[k] = picked[k];
+  }
+}
+
+void PlayerScript::ShowEnd() {
+  if (LevelScript* seq = LevelScript::ls) seq->EndLevel();
+}

@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/field_visitor.h"
+#include "platform/core/math.h"
 #include "platform/core/routine.h"
 
 namespace furrow {
@@ -44,6 +45,10 @@ class LevelScript : public furrow::Component {
   /// Opens the gate when no entity tagged "Enemy" is left (called by a dying enemy).
   void EnemyCheck();
   /// Ends the run: the end-of-run screen, the high score, the time ramp to 0.
+  /// A death without a revive in a chapter not yet cleared records a stage above the high score
+  /// ("Highscore" and the chapter's progress key). A death after the revive records the same way. The
+  /// first clear of a chapter sets its progress key to the chapter's full length and starts the high
+  /// score again at 0 (the next chapter's best); a clear of a chapter cleared before records nothing.
   void EndLevel();
   /// Time-scale ramps at 3 per second of real time; started on this component by whoever needs one.
   furrow::Routine SlowDownTime();
@@ -53,6 +58,22 @@ class LevelScript : public furrow::Component {
 
   /// True once EndLevel() ran in this scene (the run is over, or waits for a revive).
   bool HasEnded() const { return ended; }
+
+  /// The room being played and the prepared one (none before the start).
+  furrow::Entity* CurrentStage() const { return currentStage.get(); }
+  furrow::Entity* NextStage() const { return nextStage.get(); }
+  /// The room templates of the chapter, as loaded on create.
+  const std::vector<const furrow::Template*>& StageList() const { return stageList; }
+  const std::vector<const furrow::Template*>& BossList() const { return bossList; }
+  const std::vector<const furrow::Template*>& AngelList() const { return angelList; }
+  /// Tutorial room counter (1 to 3 during the tutorial, 0 otherwise).
+  int TutorialStageNo() const { return tutorialStageNo; }
+  /// The farmhand created on create.
+  furrow::Entity* Player() const { return player.get(); }
+  /// The stage count of a chapter (1 to 5), or 0 for another number.
+  static int ChapterLength(int chapter);
+  /// The store key of the furthest stage reached in a chapter ("ScouredGreensProgress" ...), or "".
+  static std::string ChapterProgressKey(int chapter);
 
   /// Convenience for other components: starts a ramp on the sequencer.
   void RunSlowDownTime() { startRoutine(SlowDownTime()); }
@@ -71,6 +92,21 @@ class LevelScript : public furrow::Component {
   }
 
  private:
+  bool FirstTimeDone();
+  void BeginLevel();
+  void BeginTutorial();
+  void CheckRoomLists();
+  /// A random room of `list`; nullptr (with a log line naming `folder`) when the list is empty.
+  const furrow::Template* PickRoom(const std::vector<const furrow::Template*>& list, const std::string& folder);
+  /// Creates a room at `position`, inactive-to-be; its gate at `gatePath` (logged when missing).
+  furrow::Entity* CreateRoom(const furrow::Template& room, const furrow::Vec3& position,
+                             std::string_view gatePath, furrow::EntityRef& door);
+  /// The entry marker of a room: "MapPrefab/BU", else "BU".
+  furrow::Entity* EntryMarker(furrow::Entity& room) const;
+  void MovePlayerInto(furrow::Entity& room, const furrow::Vec3& offset);
+  void RecordRunEnd();
+  std::string StageFolder(const std::string& kind) const;
+
   std::vector<const furrow::Template*> stageList, bossList, angelList;
   furrow::EntityRef player;
   furrow::EntityRef currentDoor, nextDoor;
@@ -79,4 +115,6 @@ class LevelScript : public furrow::Component {
   furrow::Ref<furrow::Animator> levelTransitionAnimator;
   int tutorialStageNo = 0;
   bool ended = false;
+  /// This run cleared the chapter for the first time (recorded when the run ends).
+  bool firstClear = false;
 };

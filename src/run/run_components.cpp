@@ -1,8 +1,20 @@
 #include "run/run_components.h"
 
 #include "platform/core/component_registry.h"
+#include "run/camera_script.h"
+#include "run/level_progressor.h"
 #include "run/level_script.h"
+#include "run/level_transition_script.h"
+#include "run/room_canvas.h"
+#include "run/run_over_screen.h"
+#include "run/tutorial_collider.h"
 
 void registerRunComponents(furrow::ComponentRegistry& registry) {
   registry.add<LevelScript>();
+  registry.add<LevelProgressor>();
+  registry.add<LevelTransitionScript>();
+  registry.add<CameraScript>();
+  registry.add<TutorialCollider>();
+  registry.add<RunOverScreen>();
+  registry.add<RoomCanvas>();
 }

@@ -12,20 +12,33 @@ constexpr int kBattleScene = 2;
 // The loadout of a first run: the base values with nothing equipped.
 constexpr int kFirstRunHealth = 150;
 constexpr int kFirstRunPower = 50;
+
+void firstRunLoadout() {
+  if (PlayerAttributes* pa = PlayerAttributes::pa) {
+    pa->health = kFirstRunHealth;
+    pa->power = kFirstRunPower;
+  }
+}
 }  // namespace
 
 void DDOL::onStart() {
   furrow::Engine& e = engine();
   e.setPersistent(&entity());
-  if (e.store().getInt(keys::FirstTime, 0) != 0) {
+  const bool firstLaunch = e.store().getInt(keys::FirstTime, 0) == 0;
+  if (startScene >= 0) {
+    const int scene = startScene;
+    startScene = -1;
+    if (scene == kMenuScene && AudioManager::instance) AudioManager::instance->Play("ThemeMusic", "Music");
+    if (firstLaunch) firstRunLoadout();
+    e.loadScene(scene);
+    return;
+  }
+  if (!firstLaunch) {
     if (AudioManager::instance) AudioManager::instance->Play("ThemeMusic", "Music");
     e.loadScene(kMenuScene);
     return;
   }
   // The tutorial has not been played yet: no music, and the battle scene's first-launch path takes over.
-  if (PlayerAttributes* pa = PlayerAttributes::pa) {
-    pa->health = kFirstRunHealth;
-    pa->power = kFirstRunPower;
-  }
+  firstRunLoadout();
   e.loadScene(kBattleScene);
 }

@@ -9,5 +9,11 @@ class DDOL : public furrow::Component {
   FURROW_COMPONENT(DDOL)
 
  public:
+  /// A scene (build index) to go to in place of the launch routing, for a launch that asks for a
+  /// scene of its own (furrow --scene): the shell is made as usual, then this scene loads. Used once
+  /// and reset to -1 (route as at any launch). The menu gets its theme; a first launch still gets the
+  /// first run's loadout.
+  static inline int startScene = -1;
+
   void onStart() override;
 };

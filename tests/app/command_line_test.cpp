@@ -39,6 +39,15 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
   EXPECT_EQ(cl->scene, "menu");
   EXPECT_EQ(*cl->dumpState, "s.json");
   EXPECT_EQ(*cl->logFile, "l.txt");
+  EXPECT_FALSE(cl->autoplay);
+  EXPECT_FALSE(cl->chapter);
+  EXPECT_FALSE(cl->report);
+
+  cl = parseCommandLine({"--autoplay", "--chapter", "5", "--scene", "battle", "--report", "r.json"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_TRUE(cl->autoplay);
+  EXPECT_EQ(*cl->chapter, 5);
+  EXPECT_EQ(*cl->report, "r.json");
 
   struct Bad {
     std::vector<std::string> args;
@@ -47,7 +56,14 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
   for (const Bad& b :
        {Bad{{"--frames"}, "--frames needs a value"}, Bad{{"--frames", "0"}, "at least 1"},
         Bad{{"--frames", "5x"}, "not '5x'"}, Bad{{"--seed", "-3"}, "--seed needs"},
-        Bad{{"--wat"}, "unknown option '--wat'"}, Bad{{"--scene", ""}, "--scene needs a value"}}) {
+        Bad{{"--wat"}, "unknown option '--wat'"}, Bad{{"--scene", ""}, "--scene needs a value"},
+        Bad{{"--scene", "battle", "--chapter", "0"}, "chapter number from 1 to 5, not '0'"},
+        Bad{{"--scene", "battle", "--chapter", "6"}, "not '6'"},
+        Bad{{"--scene", "battle", "--chapter", "two"}, "not 'two'"},
+        Bad{{"--scene", "battle", "--chapter"}, "--chapter needs a value"},
+        Bad{{"--chapter", "2"}, "--chapter goes with --scene battle"},
+        Bad{{"--scene", "menu", "--chapter", "2"}, "--chapter goes with --scene battle"},
+        Bad{{"--report"}, "--report needs a value"}}) {
     EXPECT_FALSE(parseCommandLine(b.args, error));
     EXPECT_THAT(error, ::testing::HasSubstr(b.message));
   }
@@ -57,10 +73,13 @@ TEST(Furrow, BadArgumentsExitWithTwoAndHelpListsEveryOption) {
   const fs::path dir = freshFolder("args");
   EXPECT_EQ(runFurrow({"--frames", "many"}, dir), 2);
   EXPECT_THAT(slurp(dir / "stderr.txt"), ::testing::HasSubstr("--frames needs a whole number"));
+  EXPECT_EQ(runFurrow({"--scene", "battle", "--chapter", "9"}, dir), 2);
+  EXPECT_THAT(slurp(dir / "stderr.txt"), ::testing::HasSubstr("--chapter needs a chapter number"));
   EXPECT_EQ(runFurrow({"--help"}, dir), 0);
   const std::string help = slurp(dir / "stdout.txt");
   for (const char* option :
-       {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--dump-state", "--log-file"})
+       {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--dump-state", "--log-file",
+        "--chapter", "--autoplay", "--report"})
     EXPECT_THAT(help, ::testing::HasSubstr(option));
   EXPECT_EQ(runFurrow({"--headless", "--frames", "1", "--scene", "no-such-scene", "--data-dir",
                        (dir / "d").string()},
@@ -119,6 +138,37 @@ TEST(Furrow, KeysWrittenIntoTheStoreBeforehandShowInTheDump) {
   EXPECT_EQ((*pa)["criticalDamageMultiplier"], 2.25);
   EXPECT_EQ((*pa)["harvestPoints"], 0) << "a value of another type reads as the default";
   EXPECT_EQ(dump["scene"]["name"], "menu") << "the tutorial was played before";
+}
+
+TEST(Furrow, TheBattleSceneStartsAfterTheShellWithTheChapterAsked) {
+  const fs::path dir = freshFolder("battle-start");
+  fs::create_directories(dir / "D");
+  ASSERT_EQ(runFurrow({"--headless", "--frames", "5", "--scene", "battle", "--chapter", "3", "--data-dir",
+                       (dir / "D").string(), "--dump-state", (dir / "s.json").string()},
+                      dir),
+            0)
+      << slurp(dir / "stderr.txt");
+  const auto dump = nlohmann::json::parse(slurp(dir / "s.json"));
+  EXPECT_EQ(dump["scene"]["name"], "battle");
+  const auto* pa = componentOf(dump, "PlayerAttributes");
+  ASSERT_NE(pa, nullptr) << "the shell came first";
+  EXPECT_EQ((*pa)["chapterEntered"], 2);
+  for (const char* shell : {"AudioManager", "ItemDatabase", "FadeControlScript"})
+    EXPECT_NE(componentOf(dump, shell), nullptr) << shell;
+  const auto* ls = componentOf(dump, "LevelScript");
+  ASSERT_NE(ls, nullptr);
+  EXPECT_EQ((*ls)["chapter"], 3);
+  EXPECT_EQ((*ls)["maxStage"], 40);
+
+  // Without --chapter the profile's own choice counts; the menu, too, comes after the shell.
+  ASSERT_EQ(runFurrow({"--headless", "--frames", "3", "--scene", "menu", "--data-dir", (dir / "D").string(),
+                       "--dump-state", (dir / "m.json").string()},
+                      dir),
+            0);
+  const auto menu = nlohmann::json::parse(slurp(dir / "m.json"));
+  EXPECT_EQ(menu["scene"]["name"], "menu");
+  ASSERT_NE(componentOf(menu, "PlayerAttributes"), nullptr);
+  EXPECT_EQ((*componentOf(menu, "PlayerAttributes"))["chapterEntered"], 0) << "--chapter is not stored";
 }
 
 }  // namespace

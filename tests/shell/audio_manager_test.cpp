@@ -263,6 +263,7 @@ TEST_F(AudioManagerTest, ABadTableIsALoadErrorNamingTheEntry) {
 
 TEST(AudioManagerWithoutAudio, TheShellStillBootsAndPlayIsHarmless) {
   test::World w;
+  w.engine.store().setInt("FirstTime", 1);  // to the menu: the battle needs physics and animation
   ASSERT_TRUE(w.engine.loadSceneNow("bootstrap"));
   ASSERT_NE(AudioManager::instance, nullptr);
   furrow::LogCapture log(w.engine.log());

@@ -5,6 +5,8 @@
 
 #include "platform/core/engine.h"
 #include "shell/object_pooler.h"
+#include "platform/nav/world_services.h"
+#include "shell/shell_world.h"
 #include "support/test_world.h"
 
 using furrow::Entity;
@@ -131,12 +133,18 @@ TEST_F(ObjectPoolerTest, PoolsBuiltInCodeSkipBadEntriesWithALogLine) {
   EXPECT_EQ(p->SpawnFromPool("Coin", {0, 0, 0}, furrow::identityRotation()), nullptr);
 }
 
-TEST_F(ObjectPoolerTest, TheBattleSceneDefinesThePoolsItNeeds) {
+TEST(ObjectPoolerBattle, TheBattleSceneDefinesThePoolsItNeeds) {
+  // The battle scene as the game runs it: with physics, navigation and animation.
+  test::ShellWorld w;
+  furrow::WorldServices world(w.engine);
   ASSERT_TRUE(w.engine.loadSceneNow("battle"));
   w.frames(1);
   ASSERT_NE(ObjectPooler::Instance, nullptr);
   for (const char* tag : {"pb", "Coin"})
-    EXPECT_NE(spawn(tag, {0, 0, 0}), nullptr) << tag;
+    EXPECT_NE(ObjectPooler::Instance->SpawnFromPool(tag, {0, 0, 0}, furrow::identityRotation()), nullptr)
+        << tag;
+  w.engine.loadSceneNow("bootstrap");
+  ObjectPooler::Instance = nullptr;
 }
 
 }  // namespace

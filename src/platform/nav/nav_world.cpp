@@ -373,6 +373,65 @@ std::optional<NavHit> NavWorld::samplePosition(const Vec3& point, float maxDista
   return best;
 }
 
+bool NavWorld::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& points) {
+  constexpr int kMaxPolys = 256;
+  constexpr float kSearch = 4.f;  // how far an end may lie from the mesh (units)
+  Impl& w = *impl_;
+  w.buildWaiting();
+  points.clear();
+  const float ext[3] = {kSearch, kSearch, kSearch};
+  const float a[3] = {from.x, from.y, from.z};
+  const float b[3] = {to.x, to.y, to.z};
+  SurfaceRecord* best = nullptr;
+  dtPolyRef startRef = 0;
+  float start[3] = {0, 0, 0};
+  float bestDistance = 1e30f;
+  for (auto& s : w.surfaces) {
+    if (!s->query) continue;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    s->query->findNearestPoly(a, ext, s->crowd->getFilter(0), &ref, nearest);
+    if (!ref) continue;
+    const float d = glm::distance(from, Vec3(nearest[0], nearest[1], nearest[2]));
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = s.get();
+      startRef = ref;
+      dtVcopy(start, nearest);
+    }
+  }
+  if (!best) return false;
+  const dtQueryFilter* filter = best->crowd->getFilter(0);
+  dtNavMeshQuery& q = *best->query;
+  dtPolyRef endRef = 0;
+  float end[3];
+  q.findNearestPoly(b, ext, filter, &endRef, end);
+  if (!endRef) {
+    // The goal is off this mesh: head for the mesh point nearest it along the straight line.
+    dtPolyRef visited[kMaxPolys];
+    int count = 0;
+    q.moveAlongSurface(startRef, start, b, filter, end, visited, &count, kMaxPolys);
+    endRef = count > 0 ? visited[count - 1] : startRef;
+  }
+  dtPolyRef polys[kMaxPolys];
+  int polyCount = 0;
+  q.findPath(startRef, endRef, start, end, filter, polys, &polyCount, kMaxPolys);
+  if (polyCount == 0) {
+    points.push_back(Vec3(start[0], start[1], start[2]));
+    return true;
+  }
+  float closest[3];
+  dtVcopy(closest, end);
+  if (polys[polyCount - 1] != endRef) q.closestPointOnPoly(polys[polyCount - 1], end, closest, nullptr);
+  float straight[kMaxPolys * 3];
+  int straightCount = 0;
+  q.findStraightPath(start, closest, polys, polyCount, straight, nullptr, nullptr, &straightCount, kMaxPolys);
+  for (int i = 0; i < straightCount; ++i)
+    points.push_back(Vec3(straight[3 * i], straight[3 * i + 1], straight[3 * i + 2]));
+  if (points.empty()) points.push_back(Vec3(start[0], start[1], start[2]));
+  return true;
+}
+
 std::size_t NavWorld::surfaceCount() const {
   return impl_->surfaces.size();
 }

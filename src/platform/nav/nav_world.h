@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/subsystem.h"
@@ -55,6 +56,12 @@ class NavWorld : public Subsystem {
   /// The point of any active surface nearest `point` within `maxDistance` (a sphere), on polygons whose
   /// area is in `areaMask`; nothing when there is none.
   std::optional<NavHit> samplePosition(const Vec3& point, float maxDistance, int areaMask = kAllAreas);
+
+  /// A walkable way from `from` to `to` on the surface nearest `from` (each end is first moved to the
+  /// mesh point nearest it, within a few units): the corner points in order, starting at the start and
+  /// ending at the goal (or, when the goal cannot be reached, at the reachable point nearest it), in
+  /// `points`. False, with `points` empty, when `from` lies on no mesh.
+  bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& points);
 
   /// Surfaces of active rooms (built or waiting to be built).
   std::size_t surfaceCount() const;

@@ -1,0 +1,476 @@
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/input/scripted_input.h"
+#include "platform/nav/nav_world.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/floating_joystick.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "enemies/enemy_chase.h"
+#include "player/player_script.h"
+#include "run/level_script.h"
+
+namespace autopilot {
+
+using furrow::Entity;
+using furrow::Vec2;
+using furrow::Vec3;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+/// Directions tried when running away.
+constexpr int kEscapeDirections = 16;
+/// How far ahead a run is judged (units).
+constexpr float kEscapeStep = 3.f;
+/// Within this of a waypoint the next one is taken (units).
+constexpr float kWaypointReached = 0.5f;
+/// Standing this long with no kill and the enemies far, the player walks up to them (frames).
+constexpr int kApproachAfterFrames = 45 * 5;
+constexpr float kFarEnemy = 11.f;
+
+float flatDistance(const Vec3& a, const Vec3& b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+Vec3 flatUnit(const Vec3& v) {
+  const float l = std::hypot(v.x, v.z);
+  return l > 1e-5f ? Vec3(v.x / l, 0.f, v.z / l) : Vec3(0.f);
+}
+
+/// A lunger that has stopped to aim, or rushes.
+bool aimingToLunge(const Entity& e) {
+  const auto* chase = e.getComponent<EnemyChase>();
+  if (!chase || !chase->canLunge) return false;
+  const auto phase = chase->Phase();
+  return phase != EnemyChase::LungePhase::None;
+}
+
+Vec2 screenCentre(const furrow::ui::RectTransform& rt) {
+  const auto corners = rt.worldCorners();
+  Vec2 sum(0.f);
+  for (const Vec3& c : corners)
+    sum += Vec2(c.x, c.y);
+  return sum * 0.25f;
+}
+
+}  // namespace
+
+const std::vector<std::string>& abilityPreference() {
+  static const std::vector<std::string> order{
+      "Three Way", "Piercing",  "Ricochet", "Health Up",  "Protection", "Drain",         "Stamina",
+      "Explosive", "Tracking",  "Heal Up",  "Stun",       "Lucky",      "Bullet Speed Up", "Enmity",
+      "Cheese",    "Clone",     "Pets Power Up"};
+  return order;
+}
+
+Autopilot::Autopilot(furrow::Engine& engine, furrow::ScriptedInput& input) : engine_(engine), input_(input) {}
+
+void Autopilot::frameStart(furrow::Engine& engine) {
+  // The UI's rectangles are where the last frame's layout put them, as the player saw them.
+  const Seen seen = look();
+  const std::string before = last_.why;
+  last_ = decide(seen, engine.time().frameCount());
+  if (last_.why != before && seen.inBattle) {
+    const LevelScript* ls = LevelScript::ls;
+    engine.log().debug("autopilot: frame " + std::to_string(engine.time().frameCount()) + ", stage " +
+                       std::to_string(ls ? ls->stage : 0) + ", " + std::to_string(seen.enemies.size()) +
+                       " enemies, health " + std::to_string(int(seen.health * 100.f + 0.5f)) + "%: " + last_.why);
+  }
+  act(last_, seen);
+}
+
+Seen Autopilot::look() const {
+  Seen s;
+  LevelScript* ls = LevelScript::ls;
+  PlayerScript* p = PlayerScript::player;
+  const bool battle = ls && p && p->entity().activeInHierarchy();
+  if (battle) {
+    s.inBattle = true;
+    s.alive = p->healthPoints > 0;
+    s.ended = ls->HasEnded();
+    s.player = p->entity().transform().position();
+    s.health = p->healthMax > 0 ? float(p->healthPoints) / float(p->healthMax) : 1.f;
+    s.enemiesAlive = ls->enemiesAlive;
+  }
+  // One look over everything active: the enemies, angel lights, the way out and its gate, coins, and a
+  // choice screen.
+  const furrow::ComponentRegistry& types = engine_.components();
+  const furrow::ComponentType* progressorType = types.find("LevelProgressor");
+  const furrow::ComponentType* coinType = types.find("CoinBehaviour");
+  const furrow::ComponentType* choiceType = types.find("AbilitySelection");
+  const furrow::ComponentType* hazardType = types.find("ThornPatch");
+  auto has = [](const Entity& e, const furrow::ComponentType* type) {
+    if (!type) return false;
+    for (const auto& c : e.components())
+      if (&c->type() == type && c->enabled() && !c->isDestroyPending()) return true;
+    return false;
+  };
+  float exitDistance = 1e30f, gateDistance = 1e30f;
+  Entity* choice = nullptr;
+  struct Item {
+    Entity* e;
+    bool underEnemy;  // a tagged child of a tagged enemy is the same enemy
+  };
+  std::vector<Item> stack;
+  for (auto it = engine_.roots().rbegin(); it != engine_.roots().rend(); ++it)
+    stack.push_back({*it, false});
+  while (!stack.empty()) {
+    const Item item = stack.back();
+    stack.pop_back();
+    Entity& e = *item.e;
+    if (!e.activeInHierarchy() || e.isDestroyPending()) continue;
+    const bool enemy = e.compareTag("Enemy");
+    if (battle) {
+      if (enemy && !item.underEnemy) {
+        Seen::Enemy seenEnemy;
+        seenEnemy.position = e.transform().position();
+        seenEnemy.forward = e.transform().forward();
+        seenEnemy.aiming = aimingToLunge(e);
+        seenEnemy.reach = kDangerRadius;
+        // A lunger rushes from as far as it can see the farmhand: keep out of that.
+        if (const auto* chase = e.getComponent<EnemyChase>(); chase && chase->canLunge) {
+          seenEnemy.reach = std::max(kDangerRadius, chase->lungeDetectionRange + 0.75f);
+          const auto phase = chase->Phase();
+          seenEnemy.rushing =
+              phase == EnemyChase::LungePhase::Waiting || phase == EnemyChase::LungePhase::Travelling;
+          seenEnemy.rushLength = chase->lungeSpeed * chase->lungeTravelTimer;
+        }
+        s.enemies.push_back(seenEnemy);
+      } else if (e.compareTag("Angel")) {
+        s.angels.push_back(e.transform().position());
+      }
+      if (e.name() == "MapSprite") {
+        const float d = flatDistance(e.transform().position(), s.player);
+        if (d < gateDistance) {
+          gateDistance = d;
+          s.gate = e.transform().position();
+        }
+      }
+      if (has(e, progressorType)) {
+        const float d = flatDistance(e.transform().position(), s.player);
+        if (d < exitDistance) {
+          exitDistance = d;
+          s.exit = e.transform().position();
+        }
+      }
+      if (has(e, coinType)) ++s.coins;
+      if (has(e, hazardType)) {
+        const auto* sphere = e.getComponent<furrow::SphereCollider>();
+        s.hazards.push_back({e.transform().position(), sphere ? sphere->radius() : 1.5f});
+      }
+    }
+    if (!choice && has(e, choiceType)) choice = &e;
+    const auto& children = e.transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      stack.push_back({*it, item.underEnemy || enemy});
+  }
+  lookAtScreen(s, choice);
+  return s;
+}
+
+void Autopilot::lookAtScreen(Seen& s, Entity* choice) const {
+  if (choice) {
+    s.choiceOpen = true;
+    std::vector<furrow::ui::Button*> buttons;
+    choice->getComponentsInChildren<furrow::ui::Button>(buttons);
+    for (furrow::ui::Button* b : buttons) {
+      auto* rt = b->entity().getComponent<furrow::ui::RectTransform>();
+      if (!rt) continue;
+      auto* label = b->entity().getComponentInChildren<furrow::ui::Text>();
+      s.buttons.push_back({label ? label->text : std::string(), screenCentre(*rt)});
+    }
+  }
+  // The joystick: a press point inside its area where nothing else (a button) lies on top; while it is
+  // held, where it was pressed.
+  if (stickHeld_) {
+    s.stickPress = stickPressAt_;
+    return;
+  }
+  if (Entity* stick = engine_.find("Canvas/Floating Joystick")) {
+    auto* joystick = stick->getComponent<furrow::ui::FloatingJoystick>();
+    auto* rt = stick->getComponent<furrow::ui::RectTransform>();
+    auto* events = engine_.service<furrow::ui::EventSystem>();
+    if (joystick && rt && joystick->isActiveAndEnabled()) {
+      const auto c = rt->worldCorners();  // bottom-left, top-left, top-right, bottom-right
+      const Vec2 lo(std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y));
+      const Vec2 hi(std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y));
+      // Low in the area first: the HUD's buttons sit at the top of the screen.
+      for (float fy : {0.3f, 0.2f, 0.45f, 0.6f}) {
+        for (float fx : {0.5f, 0.35f, 0.65f}) {
+          const Vec2 at = lo + (hi - lo) * Vec2(fx, fy);
+          bool ok = !events;
+          if (events) {
+            const auto hits = events->raycastAll(at);
+            ok = !hits.empty() && hits.front()->entity().getComponentInParent<furrow::ui::FloatingJoystick>() == joystick;
+          }
+          if (ok) {
+            s.stickPress = at;
+            break;
+          }
+        }
+        if (s.stickPress) break;
+      }
+    }
+  }
+}
+
+bool Autopilot::open(const Vec3& from, const Vec3& dir, float distance) const {
+  auto* nav = engine_.service<furrow::NavWorld>();
+  if (!nav) return true;
+  std::vector<Vec3> path;
+  const Vec3 goal = from + dir * distance;
+  if (!nav->findPath(from, goal, path) || path.empty()) return true;  // off the mesh: nothing to tell
+  if (flatDistance(path.back(), goal) > 0.4f) return false;
+  float length = 0.f;
+  for (std::size_t i = 1; i < path.size(); ++i)
+    length += flatDistance(path[i - 1], path[i]);
+  return length < distance * 1.15f;
+}
+
+Vec3 Autopilot::escapeDirection(const Seen& seen) const {
+  Vec3 best(0.f);
+  float bestScore = -1e30f;
+  for (int i = 0; i < kEscapeDirections; ++i) {
+    const float a = 2.f * kPi * float(i) / float(kEscapeDirections);
+    const Vec3 dir(std::cos(a), 0.f, std::sin(a));
+    if (!open(seen.player, dir, kEscapeStep)) continue;
+    const Vec3 to = seen.player + dir * kEscapeStep;
+    // How far the spot is outside the reach of the nearest enemy.
+    float margin = 1e30f;
+    float lineDanger = 0.f;
+    for (const auto& e : seen.enemies) {
+      margin = std::min(margin, flatDistance(to, e.position) - e.reach);
+      if (e.aiming) {
+        // Stay off the line the lunger faces along.
+        const Vec3 f = flatUnit(e.forward);
+        const Vec3 rel = to - e.position;
+        const float along = rel.x * f.x + rel.z * f.z;
+        const float across = std::abs(rel.x * f.z - rel.z * f.x);
+        if (along > 0.f && across < 2.5f) lineDanger += 2.5f - across;
+      }
+    }
+    float score = std::min(margin, 6.f) - 2.f * lineDanger;
+    // Thorns on the way (the farmhand is about 0.4 units wide) are worse than an enemy near the end.
+    for (const auto& h : seen.hazards)
+      for (float along : {0.75f, 1.5f, 2.25f, kEscapeStep})
+        if (flatDistance(seen.player + dir * along, h.position) < h.radius + 0.7f) {
+          score -= 4.f;
+          break;
+        }
+    // Room to keep running that way, and not turning back and forth.
+    if (open(seen.player, dir, 2.f * kEscapeStep)) score += 1.5f;
+    if (runDirection_ != Vec3(0.f)) score += 0.75f * (dir.x * runDirection_.x + dir.z * runDirection_.z);
+    if (score > bestScore) {
+      bestScore = score;
+      best = dir;
+    }
+  }
+  if (best == Vec3(0.f) && !seen.enemies.empty()) {
+    // Hemmed in on every side: straight away from the nearest.
+    const auto nearest = std::min_element(seen.enemies.begin(), seen.enemies.end(), [&](auto& a, auto& b) {
+      return flatDistance(a.position, seen.player) < flatDistance(b.position, seen.player);
+    });
+    best = flatUnit(seen.player - nearest->position);
+  }
+  return best;
+}
+
+Decision Autopilot::fight(const Seen& seen, long long frame) {
+  float nearest = 1e30f;
+  float margin = 1e30f;  // the least distance outside an enemy's reach (negative: inside it)
+  bool lungerLinedUp = false;
+  for (const auto& e : seen.enemies) {
+    const float d = flatDistance(e.position, seen.player);
+    nearest = std::min(nearest, d);
+    margin = std::min(margin, d - e.reach);
+    if (e.aiming && d < kLungeRange) {
+      const Vec3 f = flatUnit(e.forward);
+      const Vec3 to = flatUnit(seen.player - e.position);
+      const Vec3 rel = seen.player - e.position;
+      const float across = std::abs(rel.x * f.z - rel.z * f.x);
+      if (f.x * to.x + f.z * to.z > 0.9f && across < 1.5f) lungerLinedUp = true;
+    }
+  }
+  // A rush set off along a line through the farmhand: step off it, to the side it already leans to.
+  for (const auto& e : seen.enemies) {
+    if (!e.rushing) continue;
+    const Vec3 f = flatUnit(e.forward);
+    const Vec3 rel = seen.player - e.position;
+    const float along = rel.x * f.x + rel.z * f.z;
+    const float cross = rel.x * f.z - rel.z * f.x;  // > 0: the farmhand is to the line's right
+    if (along < -1.f || along > e.rushLength + 1.5f || std::abs(cross) > 1.8f) continue;
+    const Vec3 right(f.z, 0.f, -f.x);
+    for (const Vec3 side : {cross >= 0.f ? right : -right, cross >= 0.f ? -right : right})
+      if (open(seen.player, side, 2.f)) {
+        runDirection_ = side;
+        runUntil_ = frame + kMinRunFrames;
+        approach_ = false;
+        standingSince_ = -1;
+        return {Decision::Kind::Move, side, {}, "sidestep"};
+      }
+  }
+  bool onHazard = false;
+  for (const auto& h : seen.hazards)
+    onHazard = onHazard || flatDistance(seen.player, h.position) < h.radius + 0.6f;
+  const bool running = frame < runUntil_;
+  const bool danger = margin < 0.f || lungerLinedUp || onHazard;
+  const bool keepRunning = runDirection_ != Vec3(0.f) && margin < kSafeMargin;
+  if (danger || running || keepRunning) {
+    approach_ = false;
+    standingSince_ = -1;
+    const Vec3 dir = escapeDirection(seen);
+    if (dir != Vec3(0.f)) {
+      if (danger) runUntil_ = std::max(runUntil_, frame + kMinRunFrames);
+      runDirection_ = dir;
+      return {Decision::Kind::Move, dir, {}, lungerLinedUp ? "off its line" : onHazard ? "off the thorns" : "escape"};
+    }
+  }
+  runDirection_ = Vec3(0.f);
+  // Far enemies that stay alive (behind a wall, out of reach): walk up to them, then stand again.
+  if (standingSince_ < 0 || seen.enemies.size() < enemiesAtStand_) {
+    standingSince_ = frame;
+    enemiesAtStand_ = seen.enemies.size();
+  }
+  if (!approach_ && nearest > kFarEnemy && frame - standingSince_ > kApproachAfterFrames) approach_ = true;
+  if (approach_) {
+    if (margin < kSafeMargin + 1.5f) {
+      approach_ = false;
+      standingSince_ = frame;
+    } else {
+      const auto target = std::min_element(seen.enemies.begin(), seen.enemies.end(), [&](auto& a, auto& b) {
+        return flatDistance(a.position, seen.player) < flatDistance(b.position, seen.player);
+      });
+      Decision d = walkTo(seen, target->position, "approach");
+      if (d.kind == Decision::Kind::Move) return d;
+      approach_ = false;
+    }
+  }
+  return {Decision::Kind::Stand, {}, {}, "throw"};
+}
+
+Decision Autopilot::walkTo(const Seen& seen, const Vec3& target, const std::string& why) {
+  // Stuck on a walk (a corner the mesh does not show): straight at the target for a while.
+  const long long frame = now_;
+  if (flatDistance(seen.player, walkCheckAt_) > 0.5f) {
+    walkCheckAt_ = seen.player;
+    walkCheckFrame_ = frame;
+  } else if (frame - walkCheckFrame_ > kStuckFrames) {
+    straightUntil_ = frame + kStuckFrames / 2;
+    walkCheckFrame_ = frame;
+  }
+  Vec3 next = target;
+  auto* nav = engine_.service<furrow::NavWorld>();
+  std::vector<Vec3> path;
+  if (frame >= straightUntil_ && nav && nav->findPath(seen.player, target, path) && path.size() >= 2) {
+    // The first corner not yet reached. Where the mesh ends short of the target (at an open gate, which
+    // the mesh was built shut) and the farmhand stands at that end, straight on.
+    const bool partial = flatDistance(path.back(), target) > kWaypointReached;
+    if (!(partial && flatDistance(path.back(), seen.player) < 1.5f)) {
+      for (std::size_t i = 1; i < path.size(); ++i)
+        if (flatDistance(path[i], seen.player) > kWaypointReached) {
+          next = path[i];
+          break;
+        }
+      if (flatDistance(next, seen.player) <= kWaypointReached) next = target;
+    }
+  }
+  const Vec3 dir = flatUnit(next - seen.player);
+  if (dir == Vec3(0.f)) return {Decision::Kind::Stand, {}, {}, why + " (there)"};
+  return {Decision::Kind::Move, dir, {}, why};
+}
+
+Decision Autopilot::decide(const Seen& seen, long long frame) {
+  now_ = frame;
+  if (!seen.inBattle || !seen.alive || seen.ended) {
+    quietSince_ = clearSince_ = -1;
+    runUntil_ = -1;
+    runDirection_ = Vec3(0.f);
+    return {Decision::Kind::Idle, {}, {}, seen.inBattle ? "run over" : "no battle"};
+  }
+  if (seen.choiceOpen) {
+    runUntil_ = -1;
+    runDirection_ = Vec3(0.f);
+    if (frame - lastTap_ < kTapRetryFrames || seen.buttons.empty())
+      return {Decision::Kind::Idle, {}, {}, "choosing"};
+    // Low on health a heal comes first; otherwise the preference, then the order offered.
+    auto rank = [&](const std::string& label) {
+      if (label == "Heal") return seen.health < 0.6f ? -1 : 100;
+      const auto& order = abilityPreference();
+      const auto it = std::find(order.begin(), order.end(), label);
+      return it == order.end() ? 50 : int(it - order.begin());
+    };
+    const Seen::Button* best = &seen.buttons.front();
+    for (const auto& b : seen.buttons)
+      if (rank(b.label) < rank(best->label)) best = &b;
+    lastTap_ = frame;
+    return {Decision::Kind::Tap, {}, best->screen, "choose " + best->label};
+  }
+
+  if (!seen.enemies.empty()) {
+    quietSince_ = clearSince_ = -1;
+    return fight(seen, frame);
+  }
+  runUntil_ = -1;
+  runDirection_ = Vec3(0.f);
+  approach_ = false;
+  standingSince_ = -1;
+  if (quietSince_ < 0) quietSince_ = frame;
+  // The last enemy's death clip may still be playing: the gate opens when it ends.
+  const bool clear = !seen.enemiesAlive || frame - quietSince_ >= kQuietFrames;
+  if (!clear) return {Decision::Kind::Stand, {}, {}, "wait for the gate"};
+  if (clearSince_ < 0) clearSince_ = frame;
+  if (!seen.angels.empty()) {
+    const auto nearest = std::min_element(seen.angels.begin(), seen.angels.end(), [&](auto& a, auto& b) {
+      return flatDistance(a, seen.player) < flatDistance(b, seen.player);
+    });
+    return walkTo(seen, *nearest, "angel");
+  }
+  if (seen.coins > 0 && frame - clearSince_ < kCoinWaitFrames) return {Decision::Kind::Stand, {}, {}, "coins"};
+  if (!seen.exit) return {Decision::Kind::Stand, {}, {}, "no way out"};
+  // Through the gate: to the gate first while it lies between the farmhand and the way out.
+  if (seen.gate && flatDistance(seen.player, *seen.gate) > 1.5f &&
+      flatDistance(seen.player, *seen.exit) > flatDistance(*seen.gate, *seen.exit) + 0.5f)
+    return walkTo(seen, *seen.gate, "gate");
+  return walkTo(seen, *seen.exit, "exit");
+}
+
+void Autopilot::act(const Decision& d, const Seen& seen) {
+  // A tap is a press in one frame and a release in the next, as a finger does.
+  if (tapDown_) {
+    input_.release();
+    tapDown_ = false;
+    return;
+  }
+  if (d.kind == Decision::Kind::Move && seen.stickPress) {
+    const Vec2 to = *seen.stickPress + Vec2(d.direction.x, d.direction.z) * kSteerPixels;
+    if (!stickHeld_) {
+      input_.press(*seen.stickPress);
+      stickPressAt_ = *seen.stickPress;
+      stickHeld_ = true;
+      input_.wait(1);
+    }
+    if (to != stickAt_) input_.move(to);
+    stickAt_ = to;
+    return;
+  }
+  if (stickHeld_) {
+    input_.release();
+    stickHeld_ = false;
+    stickAt_ = Vec2(0.f);
+    return;  // the tap, if any, comes next frame
+  }
+  if (d.kind == Decision::Kind::Tap) {
+    input_.press(d.tap);
+    tapDown_ = true;
+  }
+}
+
+}  // namespace autopilot

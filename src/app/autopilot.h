@@ -1,0 +1,173 @@
+#pragma once
+// The built-in player (furrow --autoplay). It plays the battle with a player's hands only: it presses and
+// drags the floating joystick and taps buttons through the scripted input, before input is polled in
+// each frame. It looks at the world as a player's eyes would (the farmhand, the enemies, the gate and the
+// way out, angel lights, coins, the buttons on the screen) and decides like a cautious player:
+//
+//   - enemies at a safe distance: stand still, so the farmhand throws;
+//   - an enemy too close, or a lunger lined up on the farmhand: run to the open spot farthest from
+//     them, around walls and obstacles (the navigation mesh tells where the floor goes);
+//   - the room clear: wait a moment for the coins, walk into any angel light, then through the open
+//     gate into the way out;
+//   - a choice screen: tap the best ability offered (in a fixed preference), again until it goes.
+//
+// Everything it does follows from what it sees and from the engine's frame count: the same seed plays
+// the same game.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/subsystem.h"
+
+namespace furrow {
+class Engine;
+class Entity;
+class ScriptedInput;
+}  // namespace furrow
+
+namespace autopilot {
+
+/// What the player sees at the start of a frame.
+struct Seen {
+  /// A battle is on and the farmhand is there.
+  bool inBattle = false;
+  bool alive = false;
+  /// The run is over (end screen).
+  bool ended = false;
+  furrow::Vec3 player{0.f};
+  float health = 1.f;  ///< fraction of the maximum
+
+  struct Enemy {
+    furrow::Vec3 position{0.f};
+    furrow::Vec3 forward{0.f, 0.f, 1.f};
+    /// A lunger winding up to rush (it stops and aims) or rushing.
+    bool aiming = false;
+    /// Its rush has set off or is about to: the way it faces is the way it goes, this far (units).
+    bool rushing = false;
+    float rushLength = 0.f;
+    /// Closer than this it is dangerous: a touch for most, a lunge for those that lunge (units).
+    float reach = 3.2f;
+  };
+  std::vector<Enemy> enemies;
+  /// Patches on the floor that hurt (thorns): centre and radius.
+  struct Hazard {
+    furrow::Vec3 position{0.f};
+    float radius = 1.5f;
+  };
+  std::vector<Hazard> hazards;
+  /// The sequencer still counts the room as fought in (its gate is shut).
+  bool enemiesAlive = false;
+  /// The way out of the current room (its progressor) and its gate.
+  std::optional<furrow::Vec3> exit;
+  std::optional<furrow::Vec3> gate;
+  std::vector<furrow::Vec3> angels;
+  /// Coins still lying or flying.
+  int coins = 0;
+
+  /// A choice screen is up: its buttons, by label, at their screen centres.
+  bool choiceOpen = false;
+  struct Button {
+    std::string label;
+    furrow::Vec2 screen{0.f};
+  };
+  std::vector<Button> buttons;
+
+  /// Where on the screen a press lands on the joystick's area, if it is there.
+  std::optional<furrow::Vec2> stickPress;
+};
+
+/// What to do with the hands in this frame.
+struct Decision {
+  enum class Kind {
+    Idle,   ///< nothing to do: hands off
+    Stand,  ///< stand still (stick released) so the farmhand throws
+    Move,   ///< hold the stick towards `direction` (world x and z)
+    Tap,    ///< tap the screen at `tap`
+  };
+  Kind kind = Kind::Idle;
+  furrow::Vec3 direction{0.f};
+  furrow::Vec2 tap{0.f};
+  /// A word on why, for the log and the tests.
+  std::string why;
+};
+
+/// The abilities the player takes first, best first; anything else comes after, in the order offered.
+const std::vector<std::string>& abilityPreference();
+
+class Autopilot : public furrow::Subsystem {
+ public:
+  /// Enemies closer than this make the farmhand run (units).
+  static constexpr float kDangerRadius = 3.2f;
+  /// Running stops once every enemy is at least this much farther than its reach (units).
+  static constexpr float kSafeMargin = 4.3f;
+  /// Running stops once the nearest ordinary enemy is at least this far (units).
+  static constexpr float kSafeRadius = kDangerRadius + kSafeMargin;
+  /// Frames a run lasts at least before the player looks again whether to stop.
+  static constexpr int kMinRunFrames = 12;
+  /// A lunger this close, aiming at the farmhand, makes it step aside (units).
+  static constexpr float kLungeRange = 11.f;
+  /// Frames to let the coins come after a room is cleared.
+  static constexpr int kCoinWaitFrames = 100;
+  /// Frames without enemies after which an undecided room counts as clear.
+  static constexpr int kQuietFrames = 70;
+  /// Frames between two taps on the same choice screen.
+  static constexpr int kTapRetryFrames = 12;
+  /// Frames a walk may make no headway before the player tries straight at its target.
+  static constexpr int kStuckFrames = 90;
+  /// Screen pixels the pointer is dragged from the press point to steer.
+  static constexpr float kSteerPixels = 120.f;
+
+  /// Plays through `input` on `engine`; add it as a subsystem before the input layer.
+  Autopilot(furrow::Engine& engine, furrow::ScriptedInput& input);
+
+  /// Looks, decides and scripts this frame's pointer events.
+  void frameStart(furrow::Engine&) override;
+
+  /// What there is to see now.
+  Seen look() const;
+  /// The decision for what is seen, at frame `frame` (keeps what it needs to remember).
+  Decision decide(const Seen& seen, long long frame);
+  /// Scripts the pointer for the decision.
+  void act(const Decision& d, const Seen& seen);
+
+  /// The last decision made (tests, debugging).
+  const Decision& lastDecision() const { return last_; }
+
+ private:
+  /// The screen's part of what is seen: the buttons of the choice screen `choice` (if there is one)
+  /// and the joystick.
+  void lookAtScreen(Seen& s, furrow::Entity* choice) const;
+  Decision fight(const Seen& seen, long long frame);
+  Decision walkTo(const Seen& seen, const furrow::Vec3& target, const std::string& why);
+  /// The best direction to run in, away from the enemies.
+  furrow::Vec3 escapeDirection(const Seen& seen) const;
+  /// True when the farmhand can run `distance` units from `from` along `dir` on the floor.
+  bool open(const furrow::Vec3& from, const furrow::Vec3& dir, float distance) const;
+
+  furrow::Engine& engine_;
+  furrow::ScriptedInput& input_;
+  Decision last_;
+  // Memory.
+  long long now_ = 0;               // the frame being decided
+  long long runUntil_ = -1;         // keep running until this frame
+  furrow::Vec3 runDirection_{0.f};  // the direction being run in
+  long long quietSince_ = -1;       // first frame of the current stretch without enemies
+  long long clearSince_ = -1;       // first frame the room counted as clear
+  long long lastTap_ = -1000;
+  long long standingSince_ = -1;    // first frame of the current stand with enemies about
+  std::size_t enemiesAtStand_ = 0;
+  bool approach_ = false;           // walking up to far enemies that the throws do not reach
+  furrow::Vec3 walkCheckAt_{1e9f};  // where the farmhand was when a walk last made headway
+  long long walkCheckFrame_ = 0;
+  long long straightUntil_ = -1;    // walking straight at the target (not by the mesh) until then
+  furrow::Vec2 stickPressAt_{0.f};  // where the held stick was pressed
+  // The hands.
+  bool stickHeld_ = false;
+  furrow::Vec2 stickAt_{0.f};
+  bool tapDown_ = false;
+};
+
+}  // namespace autopilot

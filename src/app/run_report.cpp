@@ -1,0 +1,89 @@
+#include "app/run_report.h"
+
+#include <fstream>
+
+#include "platform/core/engine.h"
+#include "platform/storage/key_value_store.h"
+#include "player/player_script.h"
+#include "progression/battle_pass_kill_counter.h"
+#include "run/level_script.h"
+#include "shell/store_keys.h"
+
+RunReport::RunReport(furrow::Engine& engine, std::uint64_t seed) : engine_(engine), seed_(seed) {
+  listener_ = engine.addSceneLoadedListener([this](int, const std::string&) { ++loads_; });
+}
+
+RunReport::~RunReport() {
+  engine_.removeSceneLoadedListener(listener_);
+}
+
+void RunReport::frameEnd(furrow::Engine& engine) {
+  LevelScript* ls = LevelScript::ls;
+  if (!ls) return;
+  const auto& time = engine.time();
+  if (loads_ != recordedLoad_) {
+    // A new battle scene: a new run. The tutorial flag is read before the run can change it.
+    recordedLoad_ = loads_;
+    RunRecord r;
+    r.seed = seed_;
+    r.tutorial = engine.store().getInt(keys::FirstTime, 0) != 1;
+    runs_.push_back(r);
+    startFrame_ = time.frameCount();
+    startTime_ = time.time();
+    sinceEnd_ = 0;
+  }
+  RunRecord& r = runs_.back();
+  if (r.ended) {
+    ++sinceEnd_;
+    return;  // the run's figures stay as they were when it ended
+  }
+  r.chapter = ls->chapter;
+  r.stageReached = ls->stage;
+  r.maxStage = ls->maxStage;
+  r.kills = BattlePassKillCounter::monstersKilled;
+  r.frames = time.frameCount() - startFrame_;
+  r.gameSeconds = time.time() - startTime_;
+  if (const PlayerScript* p = PlayerScript::player) {
+    r.coins = p->harvestPoints;
+    r.level = p->Level();
+    r.abilities = p->abilitiesObtained;
+    if (p->healthMax > 0 && p->healthPoints <= 0) r.died = true;  // (0 of 0 before it has started)
+  }
+  if (ls->HasEnded()) {
+    r.ended = true;
+    const PlayerScript* p = PlayerScript::player;
+    r.cleared = p && p->healthPoints > 0 && ls->stage >= ls->maxStage;
+  }
+}
+
+nlohmann::ordered_json RunReport::toJson(double wallSeconds) const {
+  nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+  for (const RunRecord& r : runs_) {
+    nlohmann::ordered_json j;
+    j["chapter"] = r.chapter;
+    j["seed"] = r.seed;
+    j["tutorial"] = r.tutorial;
+    j["stageReached"] = r.stageReached;
+    j["maxStage"] = r.maxStage;
+    j["cleared"] = r.cleared;
+    j["died"] = r.died;
+    j["ended"] = r.ended;
+    j["kills"] = r.kills;
+    j["coins"] = r.coins;
+    j["level"] = r.level;
+    j["abilities"] = r.abilities;
+    j["frames"] = r.frames;
+    j["gameSeconds"] = r.gameSeconds;
+    runs.push_back(std::move(j));
+  }
+  nlohmann::ordered_json out;
+  out["runs"] = std::move(runs);
+  out["wallSeconds"] = wallSeconds;
+  return out;
+}
+
+bool RunReport::write(const std::string& path, double wallSeconds) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out << toJson(wallSeconds).dump(2) << "\n";
+  return bool(out);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The record of the runs played in one launch (furrow --report): the battle scene is watched at the end
+// of every frame, and each visit of it is one run.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/subsystem.h"
+
+namespace furrow {
+class Engine;
+}
+
+/// What one run reached.
+struct RunRecord {
+  int chapter = 0;
+  std::uint64_t seed = 0;
+  /// The run began in the tutorial rooms (a first launch).
+  bool tutorial = false;
+  int stageReached = 0;
+  int maxStage = 0;
+  /// The chapter's last room was passed.
+  bool cleared = false;
+  /// The farmhand's health reached 0 in this run.
+  bool died = false;
+  /// The sequencer ended the run (cleared, or dead with the end screen shown).
+  bool ended = false;
+  int kills = 0;
+  int coins = 0;
+  int level = 1;
+  std::vector<std::string> abilities;
+  /// Frames and scaled game seconds from the battle scene's load to the run's end (or to the last
+  /// frame seen).
+  long long frames = 0;
+  double gameSeconds = 0.0;
+};
+
+class RunReport : public furrow::Subsystem {
+ public:
+  /// Listens to `engine`'s scene loads (it must outlive the report).
+  RunReport(furrow::Engine& engine, std::uint64_t seed);
+  ~RunReport() override;
+  RunReport(const RunReport&) = delete;
+  RunReport& operator=(const RunReport&) = delete;
+
+  /// Takes the state of the run in the battle scene, if one is on.
+  void frameEnd(furrow::Engine& engine) override;
+
+  const std::vector<RunRecord>& runs() const { return runs_; }
+  /// The run in progress or the last one; nullptr before any.
+  const RunRecord* current() const { return runs_.empty() ? nullptr : &runs_.back(); }
+  /// Frames since the current run ended (0 while it goes on or before any run).
+  long long framesSinceEnd() const { return sinceEnd_; }
+
+  /// {"runs": [...], "wallSeconds": w}, fields in a fixed order.
+  nlohmann::ordered_json toJson(double wallSeconds) const;
+  /// Writes toJson to `path`; false when the file cannot be written.
+  bool write(const std::string& path, double wallSeconds) const;
+
+ private:
+  furrow::Engine& engine_;
+  std::uint64_t seed_;
+  int listener_ = 0;
+  std::vector<RunRecord> runs_;
+  long long loads_ = 0;         // scene loads so far
+  long long recordedLoad_ = -1;  // the load whose battle scene the current run is in
+  long long startFrame_ = 0;
+  double startTime_ = 0.0;
+  long long sinceEnd_ = 0;
+};

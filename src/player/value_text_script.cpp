@@ -1,0 +1,45 @@
+#include "player/value_text_script.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/entity.h"
+#include "platform/render/camera.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "player/player_script.h"
+
+namespace {
+const furrow::Color kOwnHit{0.95f, 0.2f, 0.2f, 1.f};
+const furrow::Color kEnemyHit{1.f, 1.f, 1.f, 1.f};
+}  // namespace
+
+void ValueTextScript::onStart() {
+  if (!rectTrans) rectTrans = entity().getComponent<furrow::ui::RectTransform>();
+  if (!valueText) valueText = entity().getComponentInChildren<furrow::ui::Text>(true);
+  const bool own = PlayerScript::player && owner == &PlayerScript::player->entity();
+  if (furrow::ui::Text* t = valueText.get()) t->color = own ? kOwnHit : kEnemyHit;
+}
+
+void ValueTextScript::PlaceNow() {
+  if (furrow::Entity* o = owner.get()) {
+    lastPos = o->transform().position();
+    seen = true;
+  }
+  if (!seen) return;
+  furrow::ui::RectTransform* r = rectTrans ? rectTrans.get() : entity().getComponent<furrow::ui::RectTransform>();
+  const furrow::Camera* cam = furrow::Camera::main(engine());
+  if (!r || !cam) return;
+  r->setScreenPosition(furrow::Vec2(cam->worldToScreenPoint(lastPos)));
+  r->setAnchoredPosition(r->anchoredPosition + offset);
+}
+
+void ValueTextScript::onLateUpdate() { PlaceNow(); }
+
+void ValueTextScript::DestroyText() { engine().destroy(&entity()); }
+
+void ValueTextScript::visitFields(furrow::FieldVisitor& v) {
+  v.field("rectTrans", rectTrans);
+  v.field("owner", owner);
+  v.field("valueText", valueText);
+  v.field("offset", offset);
+  v.state("lastPos", lastPos);
+}

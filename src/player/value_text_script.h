@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/field_visitor.h"
+#include "platform/core/math.h"
+
+namespace furrow::ui {
+class RectTransform;
+class Text;
+}  // namespace furrow::ui
+
+/// A floating number (damage taken by the farmhand or an enemy) on the "BackCanvas": follows its owner
+/// on screen with an offset, stays where the owner was last seen once it is gone, and is removed by the
+/// last keyframe of its clip. Red for the farmhand's own hits, white for the enemies'.
+class ValueTextScript : public furrow::Component {
+  FURROW_COMPONENT(ValueTextScript)
+
+ public:
+  furrow::Ref<furrow::ui::RectTransform> rectTrans;
+  furrow::EntityRef owner;
+  furrow::Ref<furrow::ui::Text> valueText;
+  furrow::Vec2 offset{0.f};
+
+  /// Animation event at the end of the number's clip.
+  void DestroyText();
+  /// Places the number over its owner now (the creator calls it after setting owner and offset).
+  void PlaceNow();
+
+  void onStart() override;
+  void onLateUpdate() override;
+  void visitFields(furrow::FieldVisitor& v) override;
+
+  static void declareOperations(furrow::OperationList<ValueTextScript>& ops) {
+    ops.add("DestroyText", &ValueTextScript::DestroyText);
+  }
+
+ private:
+  furrow::Vec3 lastPos{0.f};
+  bool seen = false;
+};

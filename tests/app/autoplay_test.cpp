@@ -1,0 +1,456 @@
+// The built-in player: its decisions on hand-made sights, its hands on a real joystick and button, the
+// shell made first for a launch into a scene of its own, and whole runs of the real game headless.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "app/autopilot.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input.h"
+#include "platform/nav/nav_surface.h"
+#include "platform/nav/world_services.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/layers.h"
+#include "platform/render/screen.h"
+#include "platform/storage/key_value_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/floating_joystick.h"
+#include "platform/ui/ui_components.h"
+#include "shell/audio_manager.h"
+#include "shell/ddol.h"
+#include "shell/player_attributes.h"
+#include "shell/shell_world.h"
+#include "support/run_furrow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using autopilot::Autopilot;
+using autopilot::Decision;
+using autopilot::Seen;
+using furrow::Vec2;
+using furrow::Vec3;
+using Kind = Decision::Kind;
+
+constexpr float kFrame = 1.f / 45.f;
+
+/// Counts the clicks of a button.
+class TapProbe : public furrow::Component {
+  FURROW_COMPONENT(TapProbe)
+ public:
+  int clicks = 0;
+  void Clicked() { ++clicks; }
+  static void declareOperations(furrow::OperationList<TapProbe>& ops) { ops.add("Clicked", &TapProbe::Clicked); }
+};
+
+float dot(const Vec3& a, const Vec3& b) {
+  return a.x * b.x + a.z * b.z;
+}
+
+/// An engine with the input layer, the scripted hands and the UI's event system, as the game has them.
+/// The tests call the built-in player's steps themselves.
+struct Hands {
+  Hands() : events(engine) {
+    engine.log().setConsoleLevel(furrow::LogLevel::Error);
+    engine.setService(&screen);
+    furrow::ui::registerUiComponents(engine.components());
+    furrow::WorldServices::registerComponents(engine.components());
+    engine.components().add<TapProbe>();
+    input.addSource(&script);
+    engine.addSubsystem(&input);
+    engine.setService(&input);
+    events.setPointerSource([this] { return furrow::ui::PointerSample{input.pointerIsDown(), input.pointerPosition()}; });
+    engine.addSubsystem(&events);
+  }
+  ~Hands() { engine.removeSubsystem(&input); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i)
+      engine.runFrame(kFrame);
+  }
+
+  furrow::Engine engine{FURROW_TEST_ASSETS};
+  furrow::Screen screen;
+  furrow::Input input;
+  furrow::ScriptedInput script;
+  Autopilot pilot{engine, script};
+  furrow::ui::EventSystem events;
+};
+
+/// A battle in the open: the farmhand at the origin.
+Seen battle() {
+  Seen s;
+  s.inBattle = s.alive = true;
+  s.enemiesAlive = true;
+  s.exit = Vec3(0, 0, 20);
+  return s;
+}
+
+Seen::Enemy enemyAt(Vec3 p, Vec3 forward = {0, 0, 1}, bool aiming = false, float reach = Autopilot::kDangerRadius) {
+  Seen::Enemy e;
+  e.position = p;
+  e.forward = forward;
+  e.aiming = aiming;
+  e.reach = reach;
+  return e;
+}
+
+TEST(AutopilotDecisions, StandsToThrowAtASafeDistanceAndRunsFromCloseEnemies) {
+  Hands h;
+  Autopilot& p = h.pilot;
+  Seen s = battle();
+  s.enemies = {enemyAt({0, 0, 9}), enemyAt({-7, 0, 6})};
+  EXPECT_EQ(p.decide(s, 1).kind, Kind::Stand);
+
+  // One comes close from the north-east: run, away from it.
+  s.enemies = {enemyAt({2, 0, 2}), enemyAt({-12, 0, 12})};
+  Decision d = p.decide(s, 2);
+  ASSERT_EQ(d.kind, Kind::Move) << d.why;
+  EXPECT_LT(dot(d.direction, Vec3(0.7071f, 0, 0.7071f)), -0.3f) << "away from the close one";
+  EXPECT_NEAR(glm::length(d.direction), 1.f, 1e-4f);
+
+  // It falls behind at once, but a run lasts a moment before the player looks again.
+  s.enemies = {enemyAt({9, 0, 9})};
+  EXPECT_EQ(p.decide(s, 3).kind, Kind::Move);
+  EXPECT_EQ(p.decide(s, 2 + Autopilot::kMinRunFrames + 1).kind, Kind::Stand);
+
+  // Still too close after the run: keep running until it is safe.
+  s.enemies = {enemyAt({0, 0, Autopilot::kDangerRadius + 0.5f})};
+  EXPECT_EQ(p.decide(s, 100).kind, Kind::Stand) << "not close enough to run";
+  s.enemies = {enemyAt({0, 0, Autopilot::kDangerRadius - 0.5f})};
+  EXPECT_EQ(p.decide(s, 101).kind, Kind::Move);
+  s.enemies = {enemyAt({0, 0, Autopilot::kSafeRadius - 1.f})};
+  EXPECT_EQ(p.decide(s, 200).kind, Kind::Move) << "inside the safe radius";
+  s.enemies = {enemyAt({0, 0, Autopilot::kSafeRadius + 0.5f})};
+  EXPECT_EQ(p.decide(s, 201).kind, Kind::Stand);
+}
+
+TEST(AutopilotDecisions, StepsOffTheLineOfALungerThatAimsAtIt) {
+  Hands h;
+  Seen s = battle();
+  // Eight units south, facing north, aiming: lined up on the farmhand.
+  s.enemies = {enemyAt({0, 0, -8}, {0, 0, 1}, true)};
+  Decision d = h.pilot.decide(s, 1);
+  ASSERT_EQ(d.kind, Kind::Move);
+  EXPECT_EQ(d.why, "off its line");
+  EXPECT_LT(std::abs(d.direction.z), 0.5f) << "sideways, not along its line";
+  // Its rush set off, slightly to the farmhand's left: straight to the right, off the line.
+  Hands hr;
+  Seen r = battle();
+  r.enemies = {enemyAt({-0.5f, 0, -5}, {0, 0, 1}, false, 6.75f)};
+  r.enemies[0].rushing = true;
+  r.enemies[0].rushLength = 6.6f;
+  d = hr.pilot.decide(r, 1);
+  ASSERT_EQ(d.kind, Kind::Move);
+  EXPECT_EQ(d.why, "sidestep");
+  EXPECT_NEAR(d.direction.x, 1.f, 1e-4f);
+  // Past its end, or well to the side, a rush is no matter.
+  r.enemies[0].position = Vec3(-3, 0, -5);
+  EXPECT_NE(hr.pilot.decide(r, 100).why, "sidestep");
+  // Aiming elsewhere, or only walking, it is no danger at that distance.
+  Hands h2;
+  s.enemies = {enemyAt({0, 0, -8}, {1, 0, 0}, true)};
+  EXPECT_EQ(h2.pilot.decide(s, 1).kind, Kind::Stand);
+  Hands h3;
+  s.enemies = {enemyAt({0, 0, -8}, {0, 0, 1}, false)};
+  EXPECT_EQ(h3.pilot.decide(s, 1).kind, Kind::Stand);
+  // A lunger is kept out of the distance it rushes from.
+  Hands h4;
+  s.enemies = {enemyAt({0, 0, -6}, {0, 0, 1}, false, 6.75f)};
+  const Decision away = h4.pilot.decide(s, 1);
+  ASSERT_EQ(away.kind, Kind::Move);
+  EXPECT_GT(away.direction.z, 0.5f);
+}
+
+TEST(AutopilotDecisions, GetsOffThornsAndDoesNotRunIntoThem) {
+  Hands h;
+  Seen s = battle();
+  s.enemies = {enemyAt({0, 0, 10})};
+  s.hazards = {{Vec3(0.5f, 0, 0), 1.5f}};
+  Decision d = h.pilot.decide(s, 1);
+  ASSERT_EQ(d.kind, Kind::Move);
+  EXPECT_EQ(d.why, "off the thorns");
+  EXPECT_GT(glm::distance(s.player + d.direction * 3.f, Vec3(0.5f, 0, 0)), 2.3f);
+  // Running from a close enemy to the west, with thorns to the east: not into the thorns.
+  Hands h2;
+  Seen t = battle();
+  t.enemies = {enemyAt({-2, 0, 0})};
+  t.hazards = {{Vec3(3, 0, 0), 1.5f}};
+  d = h2.pilot.decide(t, 1);
+  ASSERT_EQ(d.kind, Kind::Move);
+  EXPECT_GT(glm::distance(t.player + d.direction * 3.f, Vec3(3, 0, 0)), 2.3f);
+  EXPECT_GT(glm::distance(t.player + d.direction * 3.f, Vec3(-2, 0, 0)), 3.f);
+}
+
+TEST(AutopilotDecisions, AfterTheFightWaitsForTheGateAndTheCoinsThenTakesTheAngelAndTheWayOut) {
+  Hands h;
+  Autopilot& p = h.pilot;
+  Seen s = battle();
+  s.gate = Vec3(0, 0, 15);
+  // The last enemy is dying: the gate is still shut.
+  EXPECT_EQ(p.decide(s, 10).kind, Kind::Stand);
+  EXPECT_EQ(p.decide(s, 10 + Autopilot::kQuietFrames - 1).kind, Kind::Stand);
+  // The gate opened: coins are coming.
+  s.enemiesAlive = false;
+  s.coins = 4;
+  const long long cleared = 10 + Autopilot::kQuietFrames - 1;
+  EXPECT_EQ(p.decide(s, cleared + 1).why, "coins");
+  // An angel light beside the farmhand comes first.
+  s.coins = 0;
+  s.angels = {Vec3(-5, 0, 0)};
+  Decision d = p.decide(s, cleared + 2);
+  ASSERT_EQ(d.kind, Kind::Move);
+  EXPECT_NEAR(d.direction.x, -1.f, 1e-4f);
+  s.angels.clear();
+  d = p.decide(s, cleared + 3);
+  ASSERT_EQ(d.kind, Kind::Move);
+  EXPECT_EQ(d.why, "gate");
+  EXPECT_NEAR(d.direction.z, 1.f, 1e-4f);
+  // Past the gate: on to the way out.
+  s.player = Vec3(0, 0, 15.5f);
+  EXPECT_EQ(p.decide(s, cleared + 4).why, "exit");
+
+  // Coins that never come do not keep it waiting.
+  Hands h2;
+  Seen t = battle();
+  t.enemiesAlive = false;
+  t.coins = 2;
+  EXPECT_EQ(h2.pilot.decide(t, 1).kind, Kind::Stand);
+  EXPECT_EQ(h2.pilot.decide(t, 1 + Autopilot::kCoinWaitFrames).kind, Kind::Move);
+  // A room without a gate or enemies (the starting room, a tutorial room) is walked out of at once.
+  Hands h3;
+  Seen u = battle();
+  u.enemiesAlive = false;
+  EXPECT_EQ(h3.pilot.decide(u, 1).why, "exit");
+}
+
+TEST(AutopilotDecisions, ChoosesByPreferenceRetriesAndHealsWhenLow) {
+  Hands h;
+  Autopilot& p = h.pilot;
+  Seen s = battle();
+  s.choiceOpen = true;
+  s.buttons = {{"Stun", {100, 500}}, {"Three Way", {360, 500}}, {"Clone", {620, 500}}};
+  Decision d = p.decide(s, 50);
+  ASSERT_EQ(d.kind, Kind::Tap);
+  EXPECT_EQ(d.tap, Vec2(360, 500));
+  EXPECT_EQ(p.decide(s, 51).kind, Kind::Idle) << "gives the screen time to react";
+  EXPECT_EQ(p.decide(s, 50 + Autopilot::kTapRetryFrames).kind, Kind::Tap) << "and taps again";
+
+  s.buttons = {{"Heal Up", {100, 500}}, {"Heal", {360, 500}}};
+  s.health = 0.9f;
+  EXPECT_EQ(p.decide(s, 100).tap, Vec2(100, 500));
+  s.health = 0.3f;
+  EXPECT_EQ(p.decide(s, 200).tap, Vec2(360, 500));
+  // Unknown names come after the known ones, in the order offered.
+  s.buttons = {{"Mystery", {100, 500}}, {"Lucky", {360, 500}}};
+  EXPECT_EQ(p.decide(s, 300).tap, Vec2(360, 500));
+
+  // Outside a battle, after death, and when the run is over: hands off.
+  for (auto change : {+[](Seen& x) { x.inBattle = false; }, +[](Seen& x) { x.alive = false; },
+                      +[](Seen& x) { x.ended = true; }}) {
+    Seen t = battle();
+    t.enemies = {enemyAt({1, 0, 1})};
+    change(t);
+    EXPECT_EQ(p.decide(t, 400).kind, Kind::Idle);
+  }
+}
+
+TEST(AutopilotDecisions, RunsAlongTheFloorNotIntoAWall) {
+  Hands h;
+  furrow::WorldServices services(h.engine);
+  furrow::Entity* room = h.engine.createEntity("Room");
+  room->addComponent<furrow::NavSurface>();
+  auto box = [&](const char* name, Vec3 at, Vec3 size, int layer) {
+    furrow::Entity* e = h.engine.createEntity(name, room);
+    e->transform().setLocalPosition(at);
+    e->setLayer(layer);
+    e->addComponent<furrow::BoxCollider>()->setSize(size);
+  };
+  box("Floor", {0, -0.5f, 0}, {20, 1, 30}, furrow::layers::kGround);
+  box("WallBack", {0, 1, -14.5f}, {20, 2, 1}, furrow::layers::kWall);
+  box("WallLeft", {-9.5f, 1, 0}, {1, 2, 30}, furrow::layers::kWall);
+  h.frames(1);
+  // In the back-left corner with an enemy coming from the front-right: straight away is the corner.
+  Seen s = battle();
+  s.player = Vec3(-8, 0, -13);
+  s.enemies = {enemyAt({-6, 0, -11})};
+  const Decision d = h.pilot.decide(s, 1);
+  ASSERT_EQ(d.kind, Kind::Move);
+  std::vector<Vec3> path;
+  ASSERT_TRUE(services.nav().findPath(s.player, s.player + d.direction * 3.f, path));
+  EXPECT_LT(glm::distance(path.back(), s.player + d.direction * 3.f), 0.5f) << "the way it runs is open";
+  EXPECT_TRUE(d.direction.x > -0.3f && d.direction.z > -0.3f) << "along a wall, out of the corner";
+}
+
+constexpr const char* kScreen = R"({
+  "name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}, {"type": "TapProbe"}],
+  "children": [
+    {"name": "Floating Joystick", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6], "sizeDelta": [0, 0]},
+      {"type": "Image", "color": [1, 1, 1, 0]},
+      {"type": "FloatingJoystick", "background": {"ref": "Floating Joystick/Background"},
+       "handle": {"ref": "Floating Joystick/Background/Handle"}, "deadZone": 0.2}],
+     "children": [{"name": "Background", "components": [{"type": "RectTransform", "sizeDelta": [400, 400]}, {"type": "Image"}],
+       "children": [{"name": "Handle", "components": [{"type": "RectTransform", "sizeDelta": [160, 160]}, {"type": "Image"}]}]}]},
+    {"name": "Pause", "components": [
+      {"type": "RectTransform", "anchorMin": [0.5, 0.3], "anchorMax": [0.5, 0.3], "sizeDelta": [1440, 300]},
+      {"type": "Image"}, {"type": "Button", "onClick": [{"target": {"ref": "."}, "operation": "Clicked"}]}]}
+  ]})";
+
+TEST(AutopilotHands, SteersTheJoystickAroundAButtonAndTapsButtons) {
+  Hands h;
+  const furrow::Template* t = h.engine.templates().loadFromText("T/Screen", kScreen);
+  ASSERT_NE(t, nullptr);
+  furrow::Entity* canvas = h.engine.instantiate(*t);
+  h.frames(1);
+  auto* stick = canvas->transform().find("Floating Joystick")->getComponent<furrow::ui::FloatingJoystick>();
+  auto* pause = canvas->transform().find("Pause")->getComponent<furrow::ui::Button>();
+  auto* probe = canvas->getComponent<TapProbe>();
+
+  const Seen seen = h.pilot.look();
+  ASSERT_TRUE(seen.stickPress);
+  EXPECT_FALSE(canvas->transform().find("Pause")->getComponent<furrow::ui::RectTransform>()->containsScreenPoint(
+      *seen.stickPress))
+      << "the press avoids the button lying over the stick's area";
+
+  Decision east{Kind::Move, Vec3(1, 0, 0), {}, "test"};
+  for (int i = 0; i < 3; ++i) {
+    h.pilot.act(east, h.pilot.look());
+    h.frames(1);
+  }
+  EXPECT_TRUE(stick->isHeld());
+  EXPECT_NEAR(stick->Horizontal(), 1.f, 1e-3f);
+  EXPECT_NEAR(stick->Vertical(), 0.f, 1e-3f);
+  Decision north{Kind::Move, Vec3(0, 0, 1), {}, "test"};
+  h.pilot.act(north, h.pilot.look());
+  h.frames(1);
+  EXPECT_NEAR(stick->Vertical(), 1.f, 1e-3f) << "up on the screen is north in the room";
+  Decision stand{Kind::Stand, {}, {}, "test"};
+  h.pilot.act(stand, h.pilot.look());
+  h.frames(1);
+  EXPECT_FALSE(stick->isHeld());
+  EXPECT_EQ(stick->value(), Vec2(0.f));
+
+  // A tap: down in one frame, up in the next, so the button sees a click.
+  auto* rt = canvas->transform().find("Pause")->getComponent<furrow::ui::RectTransform>();
+  const auto c = rt->worldCorners();
+  const Vec2 centre = (Vec2(c[0].x, c[0].y) + Vec2(c[2].x, c[2].y)) * 0.5f;
+  h.pilot.act({Kind::Tap, {}, centre, "test"}, h.pilot.look());
+  h.frames(1);
+  EXPECT_TRUE(pause->isPressed());
+  EXPECT_EQ(probe->clicks, 0);
+  h.pilot.act({Kind::Idle, {}, {}, "test"}, h.pilot.look());
+  h.frames(1);
+  EXPECT_EQ(probe->clicks, 1);
+  EXPECT_FALSE(h.input.pointerIsDown());
+}
+
+TEST(Launch, AStartSceneOfItsOwnComesAfterTheShellWithoutTheRouting) {
+  test::ShellWorld w;
+  std::vector<int> loads;
+  w.engine.addSceneLoadedListener([&](int index, const std::string&) { loads.push_back(index); });
+  // A first launch would route into the tutorial battle; asked for the menu, the menu it is.
+  DDOL::startScene = 1;
+  ASSERT_TRUE(w.engine.loadSceneNow("bootstrap"));
+  w.frames(3);
+  EXPECT_EQ(w.engine.currentSceneIndex(), 1);
+  EXPECT_THAT(loads, ::testing::ElementsAre(0, 1));
+  EXPECT_EQ(DDOL::startScene, -1) << "used once";
+  ASSERT_NE(PlayerAttributes::pa, nullptr);
+  EXPECT_TRUE(PlayerAttributes::pa->entity().isPersistent());
+  EXPECT_EQ(PlayerAttributes::pa->health, 150) << "a first launch still gets the first run's loadout";
+  ASSERT_NE(AudioManager::instance, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using test::freshFolder;
+using test::runFurrow;
+using test::slurp;
+
+/// A data folder whose store says the tutorial was played (or not).
+fs::path dataFolder(const fs::path& dir, bool tutorialPlayed) {
+  const fs::path d = dir / "D";
+  fs::create_directories(d);
+  if (!tutorialPlayed) return d;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open((d / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db,
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN "
+               "('int','float','string')), value);"
+               "INSERT INTO prefs VALUES('FirstTime','int',1);",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return d;
+}
+
+/// Plays one run headless with the built-in player (to its end, or for `frames` frames); its report.
+nlohmann::ordered_json autoplay(const std::string& name, bool tutorialPlayed, const std::string& seed,
+                                const std::string& frames = "") {
+  const fs::path dir = freshFolder(name);
+  const fs::path data = dataFolder(dir, tutorialPlayed);
+  std::vector<std::string> args{"--headless", "--autoplay", "--scene", "battle", "--chapter", "1", "--seed", seed,
+                                "--data-dir", data.string(), "--report", (dir / "r.json").string(), "--log-file",
+                                (dir / "log.txt").string()};
+  if (!frames.empty()) args.insert(args.end(), {"--frames", frames});
+  const int rc = runFurrow(args, dir);
+  EXPECT_EQ(rc, 0) << slurp(dir / "stderr.txt");
+  if (!fs::exists(dir / "r.json")) {
+    ADD_FAILURE() << "no report; log:\n" << slurp(dir / "log.txt");
+    return {};
+  }
+  return nlohmann::ordered_json::parse(slurp(dir / "r.json"));
+}
+
+TEST(Autoplay, PlaysAChapterOneRunToItsEndTheSameWayForTheSameSeed) {
+  const nlohmann::ordered_json first = autoplay("autoplay-a", true, "7");
+  ASSERT_TRUE(first.contains("runs"));
+  ASSERT_EQ(first["runs"].size(), 1u);
+  const auto& run = first["runs"][0];
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : run.items())
+    keys.push_back(key);
+  EXPECT_THAT(keys, ::testing::ElementsAre("chapter", "seed", "tutorial", "stageReached", "maxStage", "cleared",
+                                           "died", "ended", "kills", "coins", "level", "abilities", "frames",
+                                           "gameSeconds"));
+  EXPECT_EQ(run["chapter"], 1);
+  EXPECT_EQ(run["seed"], 7);
+  EXPECT_EQ(run["tutorial"], false);
+  EXPECT_EQ(run["maxStage"], 30);
+  EXPECT_EQ(run["ended"], true) << "the run ends by itself, by death or by the chapter's clear";
+  EXPECT_TRUE(run["cleared"] != run["died"]) << run.dump();
+  EXPECT_GE(run["stageReached"].get<int>(), 3) << "several rooms cleared: " << run.dump();
+  EXPECT_GT(run["kills"].get<int>(), 0);
+  EXPECT_GT(run["coins"].get<int>(), 0);
+  EXPECT_GT(run["frames"].get<long long>(), 0);
+  EXPECT_GT(run["gameSeconds"].get<double>(), 0.0);
+  EXPECT_TRUE(first["wallSeconds"].is_number());
+
+  const nlohmann::ordered_json again = autoplay("autoplay-b", true, "7");
+  ASSERT_TRUE(again.contains("runs"));
+  EXPECT_EQ(again["runs"], first["runs"]) << "the same seed plays the same run";
+}
+
+TEST(Autoplay, AFirstLaunchPlaysThroughTheTutorialRoomsIntoTheChapter) {
+  // Two and a half minutes of play: the four tutorial rooms and the first rooms of the chapter.
+  const nlohmann::ordered_json report = autoplay("autoplay-tutorial", false, "3", "7000");
+  ASSERT_TRUE(report.contains("runs"));
+  ASSERT_EQ(report["runs"].size(), 1u);
+  const auto& run = report["runs"][0];
+  EXPECT_EQ(run["tutorial"], true);
+  EXPECT_EQ(run["died"], false);
+  EXPECT_EQ(run["ended"], false) << "stopped by --frames";
+  EXPECT_GE(run["stageReached"].get<int>(), 2) << "past the tutorial rooms: " << run.dump();
+  EXPECT_GT(run["kills"].get<int>(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The end-of-run screen over a stopped battle: the revive offer and its countdown, the three revives,
+// the tally of coins into harvest points and account experience, and the loot.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "equipment/item_database.h"
+#include "equipment/persistent_data_path.h"
+#include "equipment/serializer.h"
+#include "platform/anim/animator.h"
+#include "platform/core/entity.h"
+#include "platform/services/rewarded_video.h"
+#include "platform/storage/key_value_store.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "player/player_script.h"
+#include "run/end_screen_script.h"
+#include "run/level_script.h"
+#include "shell/player_attributes.h"
+#include "shell/shell_world.h"
+
+namespace {
+
+class EndScreenTest : public ::testing::Test {
+ protected:
+  EndScreenTest() : video(w.engine, "") {
+    w.engine.setService<furrow::RewardedVideo>(&video);
+    w.engine.store().setInt("PlayerLevel", 1);
+    w.engine.store().setFloat("CurrentExp", 90.f);
+    w.engine.store().setFloat("RequiredExp", 100.f);
+    furrow::Entity* shell = w.engine.createEntity("Shell");
+    pa = shell->addComponent<PlayerAttributes>();
+    pa->nextLevelAdd = 50.f;
+    db = shell->addComponent<ItemDatabase>();
+
+    // The sequencer and the farmhand only as far as the screen reads them: they never start here.
+    furrow::Entity* holder = w.engine.createEntity("Battle");
+    holder->setActive(false);
+    level = holder->addComponent<LevelScript>();
+    player = holder->addComponent<PlayerScript>();
+    LevelScript::ls = level;
+    PlayerScript::player = player;
+    level->chapter = 1;
+    level->stage = 12;
+    level->maxStage = 30;
+    player->healthMax = 150;
+    player->healthPoints = 0;
+
+    canvas = w.engine.createEntity("Canvas");
+    canvas->addComponent<furrow::ui::Canvas>();
+    canvas->addComponent<furrow::ui::RectTransform>();
+  }
+  ~EndScreenTest() override {
+    LevelScript::ls = nullptr;
+    PlayerScript::player = nullptr;
+  }
+
+  /// Opens the screen as the sequencer does, on the given path, over a stopped game.
+  EndScreenScript* open(const char* trigger) {
+    const furrow::Template* t = w.engine.templates().get("Run/EndScreen");
+    EXPECT_NE(t, nullptr);
+    furrow::Entity* e = w.engine.instantiate(*t, canvas);
+    screenEntity = e->ref();
+    e->getComponent<furrow::Animator>()->setTrigger(trigger);
+    w.engine.time().setTimeScale(0.f);
+    w.frames(1);
+    return e->getComponent<EndScreenScript>();
+  }
+  std::string textAt(const char* path) const {
+    furrow::Entity* e = screenEntity->transform().find(path);
+    return e ? e->getComponent<furrow::ui::Text>()->text : "<none>";
+  }
+  bool activeAt(const char* path) const {
+    furrow::Entity* e = screenEntity->transform().find(path);
+    return e && e->activeInHierarchy();
+  }
+
+  test::ShellWorld w;
+  furrow::SandboxRewardedVideo video;
+  PlayerAttributes* pa = nullptr;
+  ItemDatabase* db = nullptr;
+  LevelScript* level = nullptr;
+  PlayerScript* player = nullptr;
+  furrow::Entity* canvas = nullptr;
+  furrow::EntityRef screenEntity;
+};
+
+TEST_F(EndScreenTest, TallyPassesThroughEveryLevelGainedAndBanksTheCoins) {
+  w.engine.store().setInt("CrownedCollectorProgress", 7);
+  player->harvestPoints = 30;  // 150 experience: 10 finish level 1, 140 of 150 into level 2
+  EndScreenScript* s = open("show");
+  ASSERT_LT(w.framesUntil([&] { return s->Loops() > 0; }, 90), 90);
+  EXPECT_EQ(s->Loops(), 2);
+  EXPECT_FLOAT_EQ(s->EndExp(), 140.f);
+  ASSERT_EQ(s->SegmentTimes().size(), 2u);
+  EXPECT_NEAR(s->SegmentTimes()[0], 0.2f, 1e-5);
+  EXPECT_NEAR(s->SegmentTimes()[1], 2.8f, 1e-5);
+  // The profile and the store have the new level at once; the label counts up with the bar.
+  EXPECT_EQ(pa->playerLevel, 2);
+  EXPECT_EQ(w.engine.store().getInt("PlayerLevel", 0), 2);
+  EXPECT_EQ(w.engine.store().getInt("HarvestPoints", 0), 30);
+  EXPECT_EQ(w.engine.store().getInt("CrownedCollectorProgress", 0), 37);
+  EXPECT_EQ(textAt("Tally/LevelText"), "1");
+  w.frames(12);  // 0.27 s of real time while the game stands at time scale 0
+  EXPECT_EQ(textAt("Tally/LevelText"), "2");
+  w.framesUntil([&] { return s->LootDone(); }, 45 * 6);
+  ASSERT_TRUE(s->LootDone());
+  const furrow::Entity* bar = screenEntity->transform().find("Tally/ExpBackground/ExpBar");
+  EXPECT_NEAR(bar->transform().localScale().x, 140.f / 150.f, 1e-4);
+  ASSERT_EQ(s->LootSlots().size(), 1u);  // stage 12 of 30: the coins only
+  EXPECT_EQ(s->LootSlots()[0]->getComponentInChildren<furrow::ui::Text>()->text, "30");
+  w.frames(2);
+  EXPECT_TRUE(activeAt("MenuButton"));
+}
+
+TEST_F(EndScreenTest, NoCoinsGoStraightToTheLoot) {
+  EndScreenScript* s = open("show");
+  w.framesUntil([&] { return s->LootDone(); }, 90);
+  EXPECT_TRUE(s->LootDone());
+  EXPECT_EQ(pa->playerLevel, 1);
+  EXPECT_EQ(w.engine.store().getInt("HarvestPoints", -1), 0);
+}
+
+TEST_F(EndScreenTest, ReachingTheLastRoomLootsNormalItemsIntoTheOwnedList) {
+  level->stage = 30;
+  const std::size_t before = db->itemsOwned.size();
+  std::size_t most = 0;
+  for (int run = 0; run < 8; ++run) {
+    EndScreenScript* s = open("show");
+    w.framesUntil([&] { return s->LootDone(); }, 45 * 4);
+    ASSERT_TRUE(s->LootDone());
+    EXPECT_GE(s->LootSlots().size(), 1u);
+    EXPECT_LE(s->LootSlots().size(), 7u);
+    most = std::max(most, s->LootSlots().size());
+    w.engine.destroy(screenEntity.get());
+    w.frames(1);
+  }
+  EXPECT_GT(most, 1u);  // eight runs at chances of 30, 25, ... percent each: items came
+  ASSERT_GT(db->itemsOwned.size(), before);
+  for (std::size_t i = before; i < db->itemsOwned.size(); ++i) EXPECT_EQ(db->itemsOwned[i]->rarity, 0);
+}
+
+TEST(EndScreenFiles, LootedItemsAreInTheOwnedFileAtOnce) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "furrow-end-screen-loot";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  test::ShellWorld w;
+  PersistentDataPath dataPath{folder};
+  w.engine.setService(&dataPath);
+  furrow::Entity* shell = w.engine.createEntity("Shell");
+  shell->addComponent<PlayerAttributes>();
+  ItemDatabase* db = shell->addComponent<ItemDatabase>();
+  furrow::Entity* holder = w.engine.createEntity("Battle");
+  holder->setActive(false);
+  LevelScript* level = holder->addComponent<LevelScript>();
+  LevelScript::ls = level;
+  PlayerScript::player = holder->addComponent<PlayerScript>();
+  level->stage = level->maxStage = 30;
+  furrow::Entity* canvas = w.engine.createEntity("Canvas");
+  canvas->addComponent<furrow::ui::Canvas>();
+  canvas->addComponent<furrow::ui::RectTransform>();
+  // Runs that reached the boss room until one loots an item.
+  for (int run = 0; run < 20 && db->itemsOwned.empty(); ++run) {
+    furrow::Entity* e = w.engine.instantiate(*w.engine.templates().get("Run/EndScreen"), canvas);
+    e->getComponent<furrow::Animator>()->setTrigger("show");
+    EndScreenScript* s = e->getComponent<EndScreenScript>();
+    w.framesUntil([&] { return s->LootDone(); }, 45 * 4);
+    w.engine.destroy(e);
+    w.frames(1);
+  }
+  ASSERT_FALSE(db->itemsOwned.empty());
+  const ItemList saved = Serializer::Load(folder / "InventoryOwnedFile.txt", w.engine.log());
+  ASSERT_EQ(saved.size(), db->itemsOwned.size());
+  EXPECT_EQ(saved.back()->name, db->itemsOwned.back()->name);
+  LevelScript::ls = nullptr;
+  PlayerScript::player = nullptr;
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(EndScreenTest, TheOfferCountsDownAndClosesIntoTheTally) {
+  EndScreenScript* s = open("lose");
+  w.frames(45 * 2 + 30);
+  EXPECT_EQ(textAt("Revive/Ring/Count"), "3");
+  EXPECT_TRUE(activeAt("Revive"));
+  w.framesUntil([&] { return s->Loops() > 0; }, 45 * 6);
+  EXPECT_GT(s->Loops(), 0);
+  EXPECT_FALSE(activeAt("Revive"));
+  EXPECT_EQ(textAt("Revive/Ring/Count"), "0");
+}
+
+TEST_F(EndScreenTest, DecliningLeadsToTheTallyToo) {
+  EndScreenScript* s = open("lose");
+  w.frames(30);
+  s->CloseRevive();
+  w.frames(30);
+  EXPECT_GT(s->Loops(), 0);
+}
+
+TEST_F(EndScreenTest, RevivesChargeTheirPriceOrWarn) {
+  struct Case {
+    const char* name;
+    int crystals, harvestPoints;
+    void (EndScreenScript::*use)();
+    bool revives;
+    const char* warning;
+    int crystalsAfter, harvestPointsAfter;
+  };
+  const Case cases[] = {
+      {"crystals", 45, 0, &EndScreenScript::CrystalsUsed, true, "", 15, 0},
+      {"too few crystals", 29, 0, &EndScreenScript::CrystalsUsed, false, "Not enough Crystals!", 29, 0},
+      {"harvest points", 0, 1500, &EndScreenScript::HarvestPointsUsed, true, "", 0, 500},
+      {"too few harvest points", 0, 999, &EndScreenScript::HarvestPointsUsed, false,
+       "Not enough Harvest Points!", 0, 999},
+      {"video", 0, 0, &EndScreenScript::AdIsUsed, true, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pa->crystals = c.crystals;
+    pa->harvestPoints = c.harvestPoints;
+    player->revived = false;
+    player->healthPoints = 0;
+    EndScreenScript* s = open("lose");
+    w.frames(20);
+    (s->*c.use)();
+    EXPECT_EQ(player->revived, c.revives);
+    EXPECT_EQ(pa->crystals, c.crystalsAfter);
+    EXPECT_EQ(pa->harvestPoints, c.harvestPointsAfter);
+    if (c.revives) {
+      EXPECT_EQ(player->healthPoints, 150);
+      EXPECT_TRUE(player->invulnerable);
+      EXPECT_FLOAT_EQ(player->invulnerableTimer, 2.f);
+      EXPECT_FLOAT_EQ(w.engine.time().timeScale(), 1.f);
+      w.frames(30);
+      EXPECT_FALSE(screenEntity) << "the screen leaves after a revive";
+    } else {
+      EXPECT_EQ(textAt("Revive/Warning"), c.warning);
+      w.engine.destroy(screenEntity.get());
+      w.frames(1);
+    }
+  }
+  EXPECT_EQ(video.shown().size(), 1u);
+}
+
+TEST_F(EndScreenTest, TheCountdownLeavesARevivedPlayersScreenAlone) {
+  pa->crystals = 30;
+  EndScreenScript* s = open("lose");
+  w.frames(20);
+  s->CrystalsUsed();
+  w.frames(45 * 7);
+  EXPECT_FALSE(screenEntity);
+  EXPECT_FLOAT_EQ(w.engine.time().timeScale(), 1.f);
+}
+
+}  // namespace

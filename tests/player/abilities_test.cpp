@@ -1,0 +1,391 @@
+// The in-run abilities: what each choice does to the farmhand, the pool, the choice screen (level-up
+// and angel), and the two shields.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/anim/animator.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "player/ability_selection.h"
+#include "player/cheese_shield_pivot.h"
+#include "player/protect_shield.h"
+#include "player/stun_prefab.h"
+#include "tests/player/ability_world.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class AbilitiesTest : public ::testing::Test {
+ protected:
+  test::AbilityWorld w;
+};
+
+struct EffectCase {
+  const char* ability;
+  int healthPoints;                        // before the choice (of 150)
+  float healModifier;
+  std::function<void(PlayerScript&)> expect;
+};
+
+TEST(AbilityEffects, EachChoiceAppliesItsEffect) {
+  const EffectCase cases[] = {
+      {"Heal", 50, 2.f, [](PlayerScript& p) { EXPECT_EQ(p.healthPoints, 50 + 36); }},  // round(2 x 18)
+      {"Heal", 50, 1.5f, [](PlayerScript& p) { EXPECT_EQ(p.healthPoints, 50 + 27); }},
+      {"Heal", 140, 2.f, [](PlayerScript& p) { EXPECT_EQ(p.healthPoints, 150); }},
+      {"Heal Up", 150, 1.f, [](PlayerScript& p) { EXPECT_FLOAT_EQ(p.healModifier, 1.5f); }},
+      {"Health Up", 100, 1.f,
+       [](PlayerScript& p) {  // round(37.5) is 38 (ties to even)
+         EXPECT_EQ(p.healthMax, 188);
+         EXPECT_EQ(p.healthPoints, 138);
+       }},
+      {"Piercing", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.pierce); }},
+      {"Stun", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.projectileStun); }},
+      {"Clone", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.clone); }},
+      {"Ricochet", 150, 1.f, [](PlayerScript& p) { EXPECT_EQ(p.ricochet, 1); }},
+      {"Tracking", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.tracking); }},
+      {"Explosive", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.explosive); }},
+      {"Drain", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.drain); }},
+      {"Lucky", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.lucky); }},
+      {"Three Way", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.threeWay); }},
+      {"Enmity", 75, 1.f, [](PlayerScript& p) { EXPECT_FLOAT_EQ(p.movementSpeed, 7.f + 1.f); }},
+      {"Stamina", 75, 1.f, [](PlayerScript& p) { EXPECT_EQ(p.power, 200); }},
+      {"Stamina", 150, 1.f, [](PlayerScript& p) { EXPECT_EQ(p.power, 100); }},
+      {"Nonsense", 150, 1.f, [](PlayerScript& p) { EXPECT_EQ(p.power, 100); }},
+  };
+  for (const EffectCase& c : cases) {
+    SCOPED_TRACE(std::string(c.ability) + " at " + std::to_string(c.healthPoints));
+    test::AbilityWorld world;
+    PlayerScript& p = world.farmhand();
+    ASSERT_EQ(p.healthMax, 150);
+    ASSERT_EQ(p.HealthBase(), 150);
+    p.basePower = p.power = 100;
+    p.movementSpeed = 7.f;
+    p.healthPoints = c.healthPoints;
+    p.healModifier = c.healModifier;
+    p.AbilityEnabler(c.ability);
+    c.expect(p);
+    if (std::string(c.ability) == "Heal") {
+      EXPECT_TRUE(p.abilitiesObtained.empty()) << "a heal is not an ability";
+      EXPECT_FALSE(p.HasAbility("Heal"));
+    } else {
+      EXPECT_THAT(p.abilitiesObtained, ElementsAre(c.ability));
+      EXPECT_TRUE(p.HasAbility(c.ability));
+    }
+  }
+}
+
+TEST_F(AbilitiesTest, BlessingsPickedAgainAddUp) {
+  PlayerScript& p = w.farmhand();
+  p.AbilityEnabler("Heal Up");
+  p.AbilityEnabler("Heal Up");
+  EXPECT_FLOAT_EQ(p.healModifier, 2.f);
+  p.AbilityEnabler("Health Up");
+  p.AbilityEnabler("Health Up");
+  EXPECT_EQ(p.healthMax, 150 + 38 + 38) << "each time a quarter of the starting health";
+  EXPECT_THAT(p.abilitiesObtained, ElementsAre("Heal Up", "Heal Up", "Health Up", "Health Up"));
+}
+
+TEST_F(AbilitiesTest, StaminaAndEnmityFollowTheHealthLost) {
+  PlayerScript& p = w.farmhand();
+  p.basePower = 100;
+  p.AbilityEnabler("Stamina");
+  p.AbilityEnabler("Enmity");
+  const float speed = p.movementSpeed;
+  p.healthPoints = 30;  // m = 0.8
+  p.RecomputeHealthAbilities();
+  EXPECT_EQ(p.power, 260);
+  EXPECT_FLOAT_EQ(p.movementSpeed, speed + 1.6f);
+  p.healthPoints = 150;
+  p.RecomputeHealthAbilities();
+  EXPECT_EQ(p.power, 100);
+  EXPECT_FLOAT_EQ(p.movementSpeed, speed);
+}
+
+TEST_F(AbilitiesTest, HealthUpResizesTheHealthBar) {
+  PlayerScript& p = w.farmhand();
+  furrow::Entity* bar = w.engine.instantiate(w.templ("T/Bar", R"({"name": "Bar",
+      "components": [{"type": "RectTransform"}],
+      "children": [{"name": "HealthBorder", "components": [{"type": "RectTransform"}]},
+                   {"name": "HealthTaken", "components": [{"type": "RectTransform"}]},
+                   {"name": "Health", "components": [{"type": "RectTransform"}]},
+                   {"name": "Text", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})"));
+  auto rect = [&](const char* name) { return bar->transform().find(name)->getComponent<furrow::ui::RectTransform>(); };
+  p.healthGameObject = bar->getComponent<furrow::ui::RectTransform>();
+  p.healthBorder = rect("HealthBorder");
+  p.healthTaken = rect("HealthTaken");
+  p.healthBar = rect("Health");
+  p.healthText = bar->transform().find("Text")->getComponent<furrow::ui::Text>();
+  p.healthPoints = 120;
+  p.AbilityEnabler("Health Up");
+  const float u = 188.f / 100.f + 100.f;
+  for (auto* r : {p.healthGameObject.get(), p.healthBorder.get(), p.healthTaken.get()}) {
+    EXPECT_FLOAT_EQ(r->sizeDelta.x, 1.05f * u) << r->entity().name();
+    EXPECT_FLOAT_EQ(r->sizeDelta.y, 40.f);
+  }
+  EXPECT_FLOAT_EQ(p.healthBar->sizeDelta.x, u);
+  EXPECT_FLOAT_EQ(p.healthBar->anchoredPosition.x, -u / 2.f);
+  EXPECT_EQ(p.healthText->text, "158");
+}
+
+TEST_F(AbilitiesTest, AChoiceEndsTheLevelUpUnlessAnotherIsDue) {
+  PlayerScript& p = w.farmhand();
+  p.exp = 40.f;
+  p.expRequired = 100;
+  p.AbilityEnabler("Lucky");
+  EXPECT_FALSE(p.IsLevellingUp());
+  p.exp = 130.f;
+  p.AbilityEnabler("Drain");
+  EXPECT_TRUE(p.IsLevellingUp()) << "the next queued level-up is served";
+}
+
+TEST_F(AbilitiesTest, ThePoolOffersPetsPowerUpOnlyWithAPet) {
+  PlayerScript& p = w.farmhand();
+  p.AbilitySetup();
+  EXPECT_EQ(p.Abilities().size(), 13u);
+  EXPECT_EQ(p.Abilities().count("Pets Power Up"), 0u);
+  for (const auto& [name, obtained] : p.Abilities()) EXPECT_FALSE(obtained) << name;
+  EXPECT_EQ(p.Abilities().count("Heal Up"), 0u) << "angel blessings are not in the pool";
+
+  p.pet1 = w.engine.createEntity("Dog");
+  p.AbilitySetup();
+  EXPECT_EQ(p.Abilities().size(), 14u);
+  EXPECT_EQ(p.Abilities().count("Pets Power Up"), 1u);
+}
+
+TEST_F(AbilitiesTest, AbilitiesOutsideThePoolAreAddedWhenChosen) {
+  PlayerScript& p = w.farmhand();
+  p.AbilitySetup();
+  p.AbilityEnabler("Bullet Speed Up");
+  EXPECT_TRUE(p.HasAbility("Bullet Speed Up"));
+  EXPECT_EQ(p.Abilities().size(), 14u);
+}
+
+TEST_F(AbilitiesTest, BulletSpeedUpQuickensTheThrowClip) {
+  PlayerScript& p = w.farmhand();
+  auto* animator = p.entity().addComponent<furrow::Animator>();
+  animator->setController("Animation/Player/Player");
+  p.anim = animator;
+  const float before = animator->getFloat("throwSpeedMultiplier");
+  p.AbilityEnabler("Bullet Speed Up");
+  p.AbilityEnabler("Bullet Speed Up");
+  EXPECT_FLOAT_EQ(animator->getFloat("throwSpeedMultiplier"), before + 0.5f);
+}
+
+TEST_F(AbilitiesTest, IconIndexesFollowTheTable) {
+  EXPECT_EQ(AbilityIconIndex("Heal"), 0);
+  EXPECT_EQ(AbilityIconIndex("Pets Power Up"), 9);
+  EXPECT_EQ(AbilityIconIndex("Cheese"), 12);
+  EXPECT_EQ(AbilityIconIndex("Three Way"), 16);
+  EXPECT_EQ(AbilityIconIndex("Bullet Speed Up"), -1);
+}
+
+// --- the choice screen ---
+
+class ChoiceScreenTest : public AbilitiesTest {
+ protected:
+  ChoiceScreenTest() {
+    canvas = w.engine.instantiate(w.templ("T/Canvas", R"({"name": "Canvas",
+        "components": [{"type": "Canvas"}, {"type": "RectTransform"}]})"));
+  }
+  static std::string label(furrow::Entity* button) {
+    return button->getComponentInChildren<furrow::ui::Text>(true)->text;
+  }
+  static std::string icon(furrow::Entity* button) {
+    return button->transform().find("Icon")->getComponent<furrow::ui::Image>()->sprite;
+  }
+  furrow::Entity* canvas = nullptr;
+};
+
+TEST_F(ChoiceScreenTest, ALevelUpScreenShowsThreeNamesAndAppliesOneChoice) {
+  PlayerScript& p = w.farmhand();
+  furrow::Entity* screen = w.engine.instantiate(p.abilitySelection, canvas);
+  ASSERT_NE(screen, nullptr);
+  auto* sel = screen->getComponent<AbilitySelection>();
+  sel->ps = &p;
+  sel->isLevel = true;
+  sel->skill = {"Piercing", "Three Way", "Bullet Speed Up"};
+  furrow::EntityRef screenRef = screen;
+  w.frames(1);
+  EXPECT_EQ(label(sel->button[0].get()), "Piercing");
+  EXPECT_EQ(label(sel->button[1].get()), "Three Way");
+  EXPECT_EQ(label(sel->button[2].get()), "Bullet Speed Up");
+  EXPECT_EQ(icon(sel->button[0].get()), sel->spriteArray[3]);
+  EXPECT_EQ(icon(sel->button[1].get()), sel->spriteArray[16]);
+
+  // A click before the screen is ready does nothing.
+  sel->button[0]->getComponent<furrow::ui::Button>()->press();
+  EXPECT_TRUE(p.abilitiesObtained.empty());
+
+  // The screen's clip runs in real time: it becomes selectable while the game stands still.
+  w.engine.time().setTimeScale(0.f);
+  EXPECT_LT(w.framesUntil([&] { return sel->Selectable(); }, 90), 90);
+  EXPECT_TRUE(sel->button[2]->activeSelf());
+  EXPECT_TRUE(w.playing("AbilitySelection"));
+
+  sel->button[1]->getComponent<furrow::ui::Button>()->press();
+  sel->button[0]->getComponent<furrow::ui::Button>()->press();
+  EXPECT_THAT(p.abilitiesObtained, ElementsAre("Three Way"));
+  EXPECT_TRUE(p.threeWay);
+  EXPECT_FALSE(p.pierce);
+  EXPECT_LT(w.framesUntil([&] { return !screenRef; }, 90), 90) << "the poof clip removes the screen";
+}
+
+TEST_F(ChoiceScreenTest, AnAngelOffersABlessingOrAHealOnce) {
+  PlayerScript& p = w.farmhand();
+  // Which blessing comes is the generator's next draw from 0 to 99.
+  w.engine.random().reseed(99);
+  const int r = w.engine.random().range(0, 100);
+  w.engine.random().reseed(99);
+  const char* blessing = r < 40 ? "Heal Up" : r < 75 ? "Bullet Speed Up" : "Health Up";
+
+  furrow::Entity* angel = w.engine.createEntity("Angel");
+  angel->setTag("Angel");
+  furrow::EntityRef angelRef = angel;
+  p.OpenAngelChoice(angel);
+  EXPECT_EQ(angel->tag(), "Untagged");
+  p.OpenAngelChoice(angel);  // the same trigger again in this frame: used up
+  ASSERT_EQ(canvas->transform().childCount(), 1);
+  auto* sel = canvas->transform().child(0)->getComponent<AbilitySelection>();
+  EXPECT_TRUE(sel->isAngel);
+  EXPECT_EQ(sel->ps.get(), &p);
+  EXPECT_EQ(sel->skill[0], blessing);
+  EXPECT_EQ(sel->skill[1], "Heal");
+
+  w.framesUntil([&] { return sel->Selectable(); }, 90);
+  EXPECT_FALSE(angelRef) << "the angel is gone";
+  EXPECT_EQ(label(sel->button[0].get()), blessing);
+  EXPECT_EQ(label(sel->button[1].get()), "Heal");
+  EXPECT_EQ(icon(sel->button[1].get()), sel->spriteArray[0]);
+  EXPECT_FALSE(sel->button[2]->activeSelf()) << "an angel shows two buttons";
+
+  p.healthPoints = 100;
+  sel->button[1]->getComponent<furrow::ui::Button>()->press();
+  EXPECT_EQ(p.healthPoints, 100 + 18);
+  EXPECT_TRUE(p.abilitiesObtained.empty());
+}
+
+TEST_F(ChoiceScreenTest, ADevilKeepsTheNamesOfItsTemplate) {
+  PlayerScript& p = w.farmhand();
+  furrow::Entity* screen = w.engine.instantiate(p.abilitySelection, canvas);
+  auto* sel = screen->getComponent<AbilitySelection>();
+  sel->ps = &p;
+  sel->isDevil = true;
+  w.framesUntil([&] { return sel->Selectable(); }, 90);
+  EXPECT_TRUE(sel->Selectable());
+  EXPECT_EQ(label(sel->button[0].get()), "Cheese") << "a devil keeps the names of its template";
+  EXPECT_EQ(icon(sel->button[0].get()), sel->spriteArray[12]);
+  EXPECT_TRUE(sel->button[2]->activeSelf());
+}
+
+// --- the shields ---
+
+float headingDegrees(const furrow::Entity& e) {
+  const furrow::Vec3 f = e.transform().forward();
+  return std::atan2(f.x, f.z) * 180.f / 3.14159265f;
+}
+
+float angleBetween(const furrow::Entity& a, const furrow::Entity& b) {
+  const float d = std::fmod(std::abs(headingDegrees(a) - headingDegrees(b)), 360.f);
+  return std::min(d, 360.f - d);
+}
+
+TEST_F(AbilitiesTest, TheTwoShieldsStandAtRightAnglesAndCircleTheFarmhand) {
+  PlayerScript& p = w.farmhand();
+  p.transform().setEulerAngles({0.f, 30.f, 0.f});
+  p.AbilityEnabler("Protection");
+  furrow::Entity* protection = p.ProtectionShieldEntity();
+  ASSERT_NE(protection, nullptr);
+  EXPECT_TRUE(p.protect);
+  EXPECT_NEAR(headingDegrees(*protection), 30.f, 0.01f);
+  w.frames(10);
+  p.AbilityEnabler("Cheese");
+  furrow::Entity* cheese = p.CheeseShieldEntity();
+  ASSERT_NE(cheese, nullptr);
+  EXPECT_NEAR(angleBetween(*protection, *cheese), 90.f, 0.01f);
+
+  const float before = headingDegrees(*protection);
+  p.transform().setPosition({4.f, 0.f, -2.f});
+  w.frames(20);
+  for (furrow::Entity* s : {protection, cheese}) {
+    EXPECT_NEAR(glm::distance(s->transform().position(), furrow::Vec3(4.f, 0.f, -2.f)), 0.f, 1e-4f) << s->name();
+  }
+  EXPECT_NEAR(std::fmod(headingDegrees(*protection) - before + 360.f, 360.f), 20.f, 0.05f) << "a degree a frame";
+  EXPECT_NEAR(angleBetween(*protection, *cheese), 90.f, 0.05f) << "both turn alike";
+
+  const float paused = headingDegrees(*protection);
+  w.engine.time().setTimeScale(0.f);
+  w.frames(10);
+  EXPECT_NEAR(headingDegrees(*protection), paused, 1e-3f) << "a paused game holds the shields still";
+}
+
+TEST_F(AbilitiesTest, CheeseFirstThenProtectionIsAlsoAQuarterTurnApart) {
+  PlayerScript& p = w.farmhand();
+  p.AbilityEnabler("Cheese");
+  w.frames(7);
+  p.AbilityEnabler("Protection");
+  EXPECT_NEAR(angleBetween(*p.CheeseShieldEntity(), *p.ProtectionShieldEntity()), 90.f, 0.01f);
+}
+
+/// An enemy stand-in: a kinematic body on the enemy layer, tagged "Enemy".
+furrow::Entity* enemyAt(test::AbilityWorld& w, furrow::Vec3 at, const char* tag = "Enemy") {
+  furrow::Entity* e = w.engine.instantiate(w.templ(std::string("T/Enemy") + tag, std::string(R"({"name": "Enemy", "tag": ")") + tag + R"(", "layer": 11,
+      "components": [{"type": "RigidBody", "isKinematic": true, "useGravity": false},
+                     {"type": "CapsuleCollider", "radius": 0.5, "height": 2, "center": [0, 1, 0]}]})"));
+  e->transform().setPosition(at);
+  return e;
+}
+
+TEST_F(AbilitiesTest, ACheesePieceStunsTheFirstEnemyOnceUntilTheNextRoom) {
+  PlayerScript& p = w.farmhand();
+  p.AbilityEnabler("Cheese");
+  furrow::Entity* cheese = p.CheeseShieldEntity();
+  furrow::Entity* piece = cheese->transform().child(0);
+  EXPECT_EQ(piece->tag(), "Cheese");
+  EXPECT_EQ(piece->layer(), 17);
+  w.frames(2);
+  furrow::Entity* enemy = enemyAt(w, piece->transform().position() - furrow::Vec3(0.f, 0.6f, 0.f));
+  w.framesUntil([&] { return !piece->activeSelf(); }, 10);
+  EXPECT_FALSE(piece->activeSelf());
+  EXPECT_TRUE(cheese->transform().child(1)->activeSelf());
+  StunPrefab* stars = enemy->getComponentInChildren<StunPrefab>();
+  ASSERT_NE(stars, nullptr) << "the stun effect sits on the enemy";
+  EXPECT_NEAR(stars->transform().position().y, enemy->transform().position().y + 2.f, 1e-3f);
+
+  // The stars turn 10 degrees a frame and go after three quarters of a second.
+  furrow::EntityRef starsRef = &stars->entity();
+  const int lived = w.framesUntil([&] { return !starsRef; }, 100);
+  EXPECT_NEAR(lived, 0.75f * 45.f, 2.f);
+
+  CheeseShieldPivot::activateCheeseShield = true;
+  w.frames(1);
+  EXPECT_TRUE(piece->activeSelf()) << "a room transition brings the pieces back";
+  EXPECT_FALSE(CheeseShieldPivot::activateCheeseShield);
+}
+
+TEST_F(AbilitiesTest, TheProtectionShieldStopsEnemyProjectilesAndStays) {
+  PlayerScript& p = w.farmhand();
+  p.AbilityEnabler("Protection");
+  furrow::Entity* shield = p.ProtectionShieldEntity();
+  furrow::Entity* piece = shield->transform().child(0);
+  w.frames(2);
+  furrow::Entity* shot = w.engine.instantiate(w.templ("T/Shot", R"({"name": "Shot", "tag": "EnemyBullet", "layer": 16,
+      "components": [{"type": "RigidBody", "useGravity": false}],
+      "children": [{"name": "Ball", "layer": 16, "components": [{"type": "SphereCollider", "radius": 0.2}]}]})"));
+  const furrow::Vec3 at = piece->transform().position();
+  shot->transform().setPosition(at + furrow::Vec3(4.f, 0.f, 0.f) * (at.x >= 0.f ? 1.f : -1.f));
+  shot->getComponent<furrow::RigidBody>()->setVelocity(furrow::Vec3(-10.f, 0.f, 0.f) * (at.x >= 0.f ? 1.f : -1.f));
+  w.framesUntil([&] { return !shot->activeSelf(); }, 45);
+  EXPECT_FALSE(shot->activeSelf()) << "the whole projectile is stopped";
+  EXPECT_TRUE(piece->activeSelf()) << "the protection is never used up";
+}
+
+}  // namespace

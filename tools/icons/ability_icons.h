@@ -1,0 +1,28 @@
+#pragma once
+// The in-run ability icons of the choice screen and the pause panel: a round badge with a glyph, one
+// per ability of the icon table (0 "Heal" ... 16 "Three Way"), painted in code.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/image.h"
+
+namespace icons {
+
+/// Pixel size of every ability icon.
+constexpr int kAbilityIconSize = 128;
+
+/// The file stems in icon order ("Heal", "HealUp", ... "ThreeWay"): the sprites
+/// "Sprites/Abilities/" + stem.
+const std::vector<std::string_view>& abilityIconStems();
+
+/// The icon with index `index` (0 to 16), or an empty image for another index.
+furrow::Image drawAbilityIcon(int index);
+
+/// Draws every icon and writes it to `folder` as stem + ".png", creating the folder when its parent
+/// exists. False with `error` set when the folder cannot be used or a file cannot be written.
+bool writeAbilityIcons(const std::filesystem::path& folder, std::string* error);
+
+}  // namespace icons
