@@ -30,6 +30,8 @@ constexpr float kPi = 3.14159265f;
 constexpr int kEscapeDirections = 16;
 /// How far ahead a run is judged (units).
 constexpr float kEscapeStep = 3.f;
+/// Open floor around a spot counts up to this far (units).
+constexpr float kRoomToMove = 3.f;
 /// Within this of a waypoint the next one is taken (units).
 constexpr float kWaypointReached = 0.5f;
 /// Standing this long with no kill and the enemies far, the player walks up to them (frames).
@@ -265,8 +267,10 @@ Vec3 Autopilot::escapeDirection(const Seen& seen) const {
           score -= 4.f;
           break;
         }
-    // Room to keep running that way, and not turning back and forth.
+    // Room to keep running that way, open floor rather than a corner, and not turning back and forth.
     if (open(seen.player, dir, 2.f * kEscapeStep)) score += 1.5f;
+    if (auto* nav = engine_.service<furrow::NavWorld>())
+      if (const auto room = nav->distanceToEdge(to, kRoomToMove)) score += 0.6f * std::min(*room, 1.5f);
     if (runDirection_ != Vec3(0.f)) score += 0.75f * (dir.x * runDirection_.x + dir.z * runDirection_.z);
     if (score > bestScore) {
       bestScore = score;

@@ -43,8 +43,9 @@ int LevelScript::ChapterLength(int chapter) {
 }
 
 std::string LevelScript::ChapterProgressKey(int chapter) {
-  static const char* const kKeys[] = {"ScouredGreensProgress", "CuttingTiesProgress", "TemporaryRespiteProgress",
-                                      "GraciousNeighbourProgress", "VavuRezazevProgress"};
+  static const char* const kKeys[] = {"ScouredGreensProgress", "CuttingTiesProgress",
+                                      "TemporaryRespiteProgress", "GraciousNeighbourProgress",
+                                      "VavuRezazevProgress"};
   return chapter >= 1 && chapter <= 5 ? kKeys[chapter - 1] : "";
 }
 
@@ -96,7 +97,8 @@ void LevelScript::CheckRoomLists() {
 
 void LevelScript::onCreate() {
   ls = this;
-  if (playerPrefab) player = engine().instantiate(*playerPrefab.resolved, Vec3(0.f), furrow::identityRotation());
+  if (playerPrefab)
+    player = engine().instantiate(*playerPrefab.resolved, Vec3(0.f), furrow::identityRotation());
   chapter = PlayerAttributes::pa ? PlayerAttributes::pa->chapterEntered + 1 : 1;
   stageList.clear();
   bossList.clear();
@@ -127,7 +129,8 @@ void LevelScript::onStart() {
 
 void LevelScript::BeginLevel() {
   furrow::Engine& e = engine();
-  if (startingStage) currentStage = e.instantiate(*startingStage.resolved, Vec3(0.f), furrow::identityRotation());
+  if (startingStage)
+    currentStage = e.instantiate(*startingStage.resolved, Vec3(0.f), furrow::identityRotation());
   currentDoor = nullptr;
   if (const Template* room = PickRoom(stageList, StageFolder("Level"))) {
     nextStage = CreateRoom(*room, Vec3(kRoomSpacing, 0.f, 0.f), "MapPrefab/MapSprite", nextDoor);
@@ -161,7 +164,8 @@ Entity* LevelScript::CreateRoom(const Template& room, const Vec3& position, std:
   Entity* copy = engine().instantiate(room, position, furrow::identityRotation());
   Entity* gate = copy->transform().find(gatePath);
   if (!gate)
-    engine().log().error("LevelScript: the room '" + room.path() + "' has no gate '" + std::string(gatePath) + "'");
+    engine().log().error("LevelScript: the room '" + room.path() + "' has no gate '" + std::string(gatePath) +
+                         "'");
   door = gate;
   return copy;
 }
@@ -239,7 +243,7 @@ void LevelScript::LevelTransition() {
     MovePlayerInto(*currentStage, kEntryOffset);
   } else {
     const bool angel = std::find(angelStage.begin(), angelStage.end(), stage) != angelStage.end();
-    const Template* room = angel                   ? PickRoom(angelList, StageFolder("LevelAngel"))
+    const Template* room = angel                  ? PickRoom(angelList, StageFolder("LevelAngel"))
                            : stage < maxStage - 1 ? PickRoom(stageList, StageFolder("Level"))
                                                   : PickRoom(bossList, StageFolder("LevelBoss"));
     if (room) {
@@ -266,7 +270,8 @@ void LevelScript::EnemyCheck() {
     // The room's walkable mesh was built with the gate shut: build it again with the way out open, so
     // that whatever walks by the mesh (pets, the built-in player) finds the way through the gate.
     if (currentStage)
-      if (auto* nav = currentStage->getComponent<furrow::NavSurface>(); nav && nav->isActiveAndEnabled()) nav->build();
+      if (auto* nav = currentStage->getComponent<furrow::NavSurface>(); nav && nav->isActiveAndEnabled())
+        nav->build();
   } else {
     engine().log().warning("LevelScript: the room has no gate to open");
   }
@@ -302,7 +307,8 @@ void LevelScript::EndLevel() {
   if (endLevelPrefab) {
     Entity* canvas = e.find("Canvas");
     if (!canvas) e.log().error("LevelScript: no 'Canvas' for the end-of-run screen");
-    if (Entity* copy = e.instantiate(*endLevelPrefab.resolved, canvas)) screen = copy->getComponent<furrow::Animator>();
+    if (Entity* copy = e.instantiate(*endLevelPrefab.resolved, canvas))
+      screen = copy->getComponent<furrow::Animator>();
   }
   PlayerScript* ps = playerScriptOf(player);
   const bool alive = ps && ps->healthPoints > 0;
@@ -374,7 +380,8 @@ std::string LevelScript::validate() const {
   auto add = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
   if (!playerPrefab) add("playerPrefab is not set");
   if (!startingStage) add("startingStage is not set");
-  if (!tutorialStage || !tutorialStage2 || !tutorialStage3 || !tutorialStage4) add("a tutorial room is not set");
+  if (!tutorialStage || !tutorialStage2 || !tutorialStage3 || !tutorialStage4)
+    add("a tutorial room is not set");
   if (!endLevelPrefab) add("endLevelPrefab is not set");
   return problems;
 }

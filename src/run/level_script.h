@@ -97,7 +97,8 @@ class LevelScript : public furrow::Component {
   void BeginTutorial();
   void CheckRoomLists();
   /// A random room of `list`; nullptr (with a log line naming `folder`) when the list is empty.
-  const furrow::Template* PickRoom(const std::vector<const furrow::Template*>& list, const std::string& folder);
+  const furrow::Template* PickRoom(const std::vector<const furrow::Template*>& list,
+                                   const std::string& folder);
   /// Creates a room at `position`, inactive-to-be; its gate at `gatePath` (logged when missing).
   furrow::Entity* CreateRoom(const furrow::Template& room, const furrow::Vec3& position,
                              std::string_view gatePath, furrow::EntityRef& door);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/component.h"
 #include <string>
+#include "platform/core/component.h"
 
 #include "platform/core/field_visitor.h"
 

@@ -152,7 +152,8 @@ TEST_P(BattleScene, StartsAndChangesRoomWithoutErrors) {
     const furrow::ui::Text* number = nullptr;
     for (Entity* root : w.engine.roots())
       if (auto* rc = root->getComponent<RoomCanvas>(); rc && rc->Room() == ls->CurrentStage())
-        if (Entity* label = root->transform().find("StageText")) number = label->getComponent<furrow::ui::Text>();
+        if (Entity* label = root->transform().find("StageText"))
+          number = label->getComponent<furrow::ui::Text>();
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->text, "1");
 

@@ -12,6 +12,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "player/cheese_shield_pivot.h"
 #include "player/player_script.h"
@@ -174,7 +175,8 @@ TEST(LevelScriptChain, Chapter3RunsFortyRoomsWithTheAngelAfterListedStagesAndThe
   b.w.frames(1);
   int rooms = 0;
   for (Entity* root : b.w.engine.roots())
-    if (root->name() == "Normal" || root->name() == "Angel" || root->name() == "Boss" || root->name() == "Start")
+    if (root->name() == "Normal" || root->name() == "Angel" || root->name() == "Boss" ||
+        root->name() == "Start")
       ++rooms;
   EXPECT_EQ(rooms, 2);
 
@@ -209,8 +211,11 @@ TEST(LevelScriptChain, TutorialPlaysFourRoomsAndStoresFirstTimeOnEnteringTheThir
     int firstTime;
     int stage;
   };
-  const Step steps[] = {{"Tutorial2", -20.f, 0, 0}, {"Tutorial3", -40.f, 1, 0}, {"Tutorial4", -60.f, 1, 1},
-                        {"Normal", 40.f, 1, 2}, {"Normal", 60.f, 1, 3}};
+  const Step steps[] = {{"Tutorial2", -20.f, 0, 0},
+                        {"Tutorial3", -40.f, 1, 0},
+                        {"Tutorial4", -60.f, 1, 1},
+                        {"Normal", 40.f, 1, 2},
+                        {"Normal", 60.f, 1, 3}};
   for (const Step& s : steps) {
     b.passGate();
     EXPECT_EQ(ls.CurrentStage()->name(), s.room);
@@ -250,6 +255,22 @@ TEST(LevelScriptChain, TransitionCoversTheScreenSwapsMidWayAndHidesAtTheEnd) {
   EXPECT_FALSE(anim->entity().activeSelf());
   EXPECT_TRUE(b.ps()->canLevelUp);
   EXPECT_EQ(ls.stage, 1);
+}
+
+TEST(LevelScriptChain, WithoutAProfileChapterOneIsPlayedAndFirstTimeComesFromTheStore) {
+  test::AssetSandbox assets(false);
+  writeRooms(assets, {1});
+  for (int firstTime : {0, 1}) {
+    test::RunWorld w(assets.dir());
+    w.engine.store().setInt(keys::FirstTime, firstTime);
+    ASSERT_EQ(PlayerAttributes::pa, nullptr);
+    ASSERT_TRUE(w.engine.loadSceneNow("battle")) << w.errors();
+    w.frames(1);
+    ASSERT_NE(LevelScript::ls, nullptr);
+    EXPECT_EQ(LevelScript::ls->chapter, 1);
+    EXPECT_EQ(LevelScript::ls->maxStage, 30);
+    EXPECT_EQ(LevelScript::ls->CurrentStage()->name(), firstTime ? "Start" : "Tutorial1");
+  }
 }
 
 // --- the gate ----------------------------------------------------------------------------------------
@@ -301,9 +322,12 @@ TEST(LevelScriptEnd, RecordsTheHighScoreAndTheChapterAsTheRunEnds) {
     int storedUnlock;    // -1: not stored
   };
   const Case cases[] = {
-      {"death above the high score", 1, 10, 12, false, false, false, "Lost", 12, "CuttingTiesProgress", 12, -1},
-      {"death below the high score", 1, 10, 8, false, false, false, "Lost", -1, "CuttingTiesProgress", -1, -1},
-      {"death in a cleared chapter", 1, 10, 12, true, false, false, "Lost", -1, "CuttingTiesProgress", -1, -1},
+      {"death above the high score", 1, 10, 12, false, false, false, "Lost", 12, "CuttingTiesProgress", 12,
+       -1},
+      {"death below the high score", 1, 10, 8, false, false, false, "Lost", -1, "CuttingTiesProgress", -1,
+       -1},
+      {"death in a cleared chapter", 1, 10, 12, true, false, false, "Lost", -1, "CuttingTiesProgress", -1,
+       -1},
       {"death after the revive", 0, 3, 7, false, false, true, "Shown", 7, "ScouredGreensProgress", 7, -1},
       {"first clear", 0, 25, 30, false, true, false, "Shown", 0, "ScouredGreensProgress", 30, 1},
       {"second clear", 4, 3, 50, true, true, false, "Shown", -1, "VavuRezazevProgress", -1, -1},
@@ -341,6 +365,28 @@ TEST(LevelScriptEnd, RecordsTheHighScoreAndTheChapterAsTheRunEnds) {
   }
 }
 
+TEST(LevelScriptEnd, TheRunOverScreenStartsANewRunWithTimeRunningAgain) {
+  test::AssetSandbox assets(false);
+  writeRooms(assets, {1});
+  Battle b(assets, 0, true);
+  LevelScript* first = b.ls;
+  b.ps()->healthPoints = 0;
+  first->EndLevel();
+  b.w.frames(30);
+  EXPECT_EQ(b.w.engine.time().timeScale(), 0.f);
+  Entity* button = b.w.engine.find("Canvas/RunOver/Panel/NewRun");
+  ASSERT_NE(button, nullptr);
+  EXPECT_NE(button->transform().find("Label")->getComponent<furrow::ui::Text>()->text.find("New Run"),
+            std::string::npos);
+  button->getComponent<furrow::ui::Button>()->press();
+  b.w.frames(2);
+  ASSERT_NE(LevelScript::ls, nullptr);
+  EXPECT_FALSE(LevelScript::ls->HasEnded());
+  EXPECT_EQ(b.w.engine.find("Canvas/RunOver"), nullptr);
+  EXPECT_EQ(b.w.engine.currentSceneName(), "battle");
+  EXPECT_EQ(b.w.engine.time().timeScale(), 1.f);
+}
+
 TEST(LevelScriptEnd, TimeRampsReachTheirEndsInAThirdOfASecondOfRealTime) {
   test::AssetSandbox assets(true);
   Battle b(assets, 0, true);
@@ -349,10 +395,12 @@ TEST(LevelScriptEnd, TimeRampsReachTheirEndsInAThirdOfASecondOfRealTime) {
   b.ls->RunSlowDownTime();
   EXPECT_NEAR(time.timeScale(), 1.f - 3.f / 45.f, 1e-4f);  // the first step is taken at once
   std::vector<float> seen;
-  const int down = b.w.framesUntil([&] {
-    seen.push_back(time.timeScale());
-    return time.timeScale() == 0.f;
-  }, 60);
+  const int down = b.w.framesUntil(
+      [&] {
+        seen.push_back(time.timeScale());
+        return time.timeScale() == 0.f;
+      },
+      60);
   EXPECT_LE(down, 15);  // 15 frames of 1/45 s: a third of a second
   EXPECT_GE(down, 13);
   EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend()));

@@ -432,6 +432,39 @@ bool NavWorld::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& poi
   return true;
 }
 
+std::optional<float> NavWorld::distanceToEdge(const Vec3& point, float maxDistance) {
+  constexpr float kSearch = 4.f;
+  Impl& w = *impl_;
+  w.buildWaiting();
+  const float p[3] = {point.x, point.y, point.z};
+  const float ext[3] = {kSearch, kSearch, kSearch};
+  SurfaceRecord* best = nullptr;
+  dtPolyRef bestRef = 0;
+  float bestPoint[3] = {0, 0, 0};
+  float bestDistance = 1e30f;
+  for (auto& s : w.surfaces) {
+    if (!s->query) continue;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    s->query->findNearestPoly(p, ext, s->crowd->getFilter(0), &ref, nearest);
+    if (!ref) continue;
+    const float d = glm::distance(point, Vec3(nearest[0], nearest[1], nearest[2]));
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = s.get();
+      bestRef = ref;
+      dtVcopy(bestPoint, nearest);
+    }
+  }
+  if (!best) return std::nullopt;
+  float hitDistance = maxDistance;
+  float hitPos[3], hitNormal[3];
+  if (dtStatusFailed(best->query->findDistanceToWall(bestRef, bestPoint, maxDistance, best->crowd->getFilter(0),
+                                                      &hitDistance, hitPos, hitNormal)))
+    return std::nullopt;
+  return std::min(hitDistance, maxDistance);
+}
+
 std::size_t NavWorld::surfaceCount() const {
   return impl_->surfaces.size();
 }

@@ -51,4 +51,19 @@ TEST(NavPath, EndsOffTheMesh) {
   EXPECT_TRUE(path.empty());
 }
 
+TEST(NavPath, DistanceToTheEdgeOfTheFloor) {
+  nav_test::World w;
+  w.room({0, 0, 0});
+  w.frames(1);
+  // The walls stand one unit in from the floor's sides; the mesh keeps the agents' radius off them.
+  const auto centre = w.nav().distanceToEdge({0, 0, 0}, 20.f);
+  ASSERT_TRUE(centre);
+  EXPECT_NEAR(*centre, nav_test::kRoomWidth / 2 - 1.f, 1.f);
+  const auto nearWall = w.nav().distanceToEdge({-8, 0, 0}, 20.f);
+  ASSERT_TRUE(nearWall);
+  EXPECT_LT(*nearWall, 1.5f);
+  EXPECT_FLOAT_EQ(*w.nav().distanceToEdge({0, 0, 0}, 2.f), 2.f) << "capped at the distance asked about";
+  EXPECT_FALSE(w.nav().distanceToEdge({100, 0, 100}, 5.f));
+}
+
 }  // namespace
