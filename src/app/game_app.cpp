@@ -22,6 +22,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite_library.h"
 #include "platform/render/window.h"
+#include "platform/services/rewarded_video.h"
 #include "platform/services/web_page_opener.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/key_value_store.h"
@@ -33,7 +34,6 @@
 #include "shell/player_attributes.h"
 #include "enemies/enemy_components.h"
 #include "player/player_components.h"
-#include "run/end_screen_script.h"
 #include "run/level_script.h"
 #include "run/run_components.h"
 #include "shell/shell_components.h"
@@ -87,7 +87,6 @@ void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   registerRunComponents(registry);
   registerPlayerComponents(registry);
   registerEnemyComponents(registry);
-  registry.add<EndScreenScript>();
 }
 
 int GameApp::run() {
@@ -213,6 +212,9 @@ void GameApp::addGameServices(bool windowed) {
   e.addSubsystem(uiRenderer_.get());
   webPages_ = std::make_unique<furrow::WebPageOpener>(e.log(), !windowed);
   e.setService(webPages_.get());
+  // Rewarded videos come from the sandbox: always ready; in a window a card says no ad is shown.
+  video_ = std::make_unique<furrow::SandboxRewardedVideo>(e, windowed ? "Services/VideoCard" : "");
+  e.setService<furrow::RewardedVideo>(video_.get());
 }
 
 bool GameApp::openWindow(std::string& why) {

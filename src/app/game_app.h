@@ -15,6 +15,7 @@ class WorldServices;
 class AnimationSystem;
 class AudioSystem;
 class WebPageOpener;
+class SandboxRewardedVideo;
 namespace ui {
 class EventSystem;
 class UiRenderer;
@@ -78,6 +79,7 @@ class GameApp {
   std::unique_ptr<furrow::ui::EventSystem> events_;
   std::unique_ptr<furrow::ui::UiRenderer> uiRenderer_;
   std::unique_ptr<furrow::WebPageOpener> webPages_;
+  std::unique_ptr<furrow::SandboxRewardedVideo> video_;
   std::unique_ptr<autopilot::Autopilot> autopilot_;
   std::unique_ptr<RunReport> report_;
   PersistentDataPath dataPath_;

@@ -151,7 +151,7 @@ void EndScreenScript::RevivePlayer() {
   p->invulnerable = true;
   p->invulnerableTimer = 2.f;
   if (furrow::ui::RectTransform* bar = p->healthGameObject.get()) bar->entity().setActive(true);
-  // INTEGRATE: the sequencer learns that the run goes on.
+  if (ls) ls->Resume();
   engine().time().setTimeScale(1.f);
 }
 

@@ -58,6 +58,8 @@ class LevelScript : public furrow::Component {
 
   /// True once EndLevel() ran in this scene (the run is over, or waits for a revive).
   bool HasEnded() const { return ended; }
+  /// A revive took the farmhand back into the current room: the run goes on.
+  void Resume() { ended = false; }
 
   /// The room being played and the prepared one (none before the start).
   furrow::Entity* CurrentStage() const { return currentStage.get(); }

@@ -6,7 +6,7 @@
 #include "run/level_script.h"
 #include "run/level_transition_script.h"
 #include "run/room_canvas.h"
-#include "run/run_over_screen.h"
+#include "run/end_screen_script.h"
 #include "run/tutorial_collider.h"
 
 void registerRunComponents(furrow::ComponentRegistry& registry) {
@@ -15,6 +15,6 @@ void registerRunComponents(furrow::ComponentRegistry& registry) {
   registry.add<LevelTransitionScript>();
   registry.add<CameraScript>();
   registry.add<TutorialCollider>();
-  registry.add<RunOverScreen>();
+  registry.add<EndScreenScript>();
   registry.add<RoomCanvas>();
 }

@@ -6,6 +6,6 @@ target_sources(furrow_game PRIVATE
   run/level_transition_script.cpp
   run/run_components.cpp
   run/room_canvas.cpp
-  run/run_over_screen.cpp
+  run/end_screen_script.cpp
   run/tutorial_collider.cpp
 )

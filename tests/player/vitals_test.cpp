@@ -342,7 +342,7 @@ class WithSequencerTest : public ::testing::Test {
     transition->setName("LevelTransition");
     transition->setActive(false);
     w.engine.instantiate(w.templ("T/Sequencer", R"({"name": "LevelScript", "components": [
-        {"type": "LevelScript", "playerPrefab": "Player/Player", "endLevelPrefab": "Battle/RunOver",
+        {"type": "LevelScript", "playerPrefab": "Player/Player", "endLevelPrefab": "Run/EndScreen",
          "startingStage": "Stages/StartingStage", "tutorialStage": "Stages/Tutorial1",
          "tutorialStage2": "Stages/Tutorial2", "tutorialStage3": "Stages/Tutorial3",
          "tutorialStage4": "Stages/Tutorial4"}]})"));

@@ -17,6 +17,7 @@
 #include "player/cheese_shield_pivot.h"
 #include "player/player_script.h"
 #include "run/camera_script.h"
+#include "run/end_screen_script.h"
 #include "run/level_progressor.h"
 #include "run/level_script.h"
 #include "run/run_world.h"
@@ -188,9 +189,9 @@ TEST(LevelScriptChain, Chapter3RunsFortyRoomsWithTheAngelAfterListedStagesAndThe
   EXPECT_TRUE(b.pa.chapterCleared[2]);
   EXPECT_TRUE(b.pa.cleared);
   b.w.frames(1);
-  Entity* screen = b.w.engine.find("Canvas/RunOver");
+  Entity* screen = b.w.engine.find("Canvas/EndScreen");
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->getComponent<furrow::Animator>()->currentState(), "Shown");
+  EXPECT_EQ(screen->getComponent<furrow::Animator>()->currentState(), "Tally");
 }
 
 TEST(LevelScriptChain, TutorialPlaysFourRoomsAndStoresFirstTimeOnEnteringTheThird) {
@@ -322,15 +323,15 @@ TEST(LevelScriptEnd, RecordsTheHighScoreAndTheChapterAsTheRunEnds) {
     int storedUnlock;    // -1: not stored
   };
   const Case cases[] = {
-      {"death above the high score", 1, 10, 12, false, false, false, "Lost", 12, "CuttingTiesProgress", 12,
+      {"death above the high score", 1, 10, 12, false, false, false, "Offer", 12, "CuttingTiesProgress", 12,
        -1},
-      {"death below the high score", 1, 10, 8, false, false, false, "Lost", -1, "CuttingTiesProgress", -1,
+      {"death below the high score", 1, 10, 8, false, false, false, "Offer", -1, "CuttingTiesProgress", -1,
        -1},
-      {"death in a cleared chapter", 1, 10, 12, true, false, false, "Lost", -1, "CuttingTiesProgress", -1,
+      {"death in a cleared chapter", 1, 10, 12, true, false, false, "Offer", -1, "CuttingTiesProgress", -1,
        -1},
-      {"death after the revive", 0, 3, 7, false, false, true, "Shown", 7, "ScouredGreensProgress", 7, -1},
-      {"first clear", 0, 25, 30, false, true, false, "Shown", 0, "ScouredGreensProgress", 30, 1},
-      {"second clear", 4, 3, 50, true, true, false, "Shown", -1, "VavuRezazevProgress", -1, -1},
+      {"death after the revive", 0, 3, 7, false, false, true, "Tally", 7, "ScouredGreensProgress", 7, -1},
+      {"first clear", 0, 25, 30, false, true, false, "Tally", 0, "ScouredGreensProgress", 30, 1},
+      {"second clear", 4, 3, 50, true, true, false, "Tally", -1, "VavuRezazevProgress", -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -351,7 +352,7 @@ TEST(LevelScriptEnd, RecordsTheHighScoreAndTheChapterAsTheRunEnds) {
     }
     ASSERT_TRUE(ls.HasEnded());
     b.w.frames(1);
-    Entity* screen = b.w.engine.find("Canvas/RunOver");
+    Entity* screen = b.w.engine.find("Canvas/EndScreen");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->getComponent<furrow::Animator>()->currentState(), c.screenState);
     EXPECT_FALSE(screen->getComponent<furrow::Animator>()->getBool("revived"));
@@ -365,25 +366,43 @@ TEST(LevelScriptEnd, RecordsTheHighScoreAndTheChapterAsTheRunEnds) {
   }
 }
 
-TEST(LevelScriptEnd, TheRunOverScreenStartsANewRunWithTimeRunningAgain) {
+TEST(LevelScriptEnd, AReviveTakesTheRunOnAndTheSecondEndLeadsBackToTheMenu) {
   test::AssetSandbox assets(false);
   writeRooms(assets, {1});
   Battle b(assets, 0, true);
-  LevelScript* first = b.ls;
+  LevelScript* ls = b.ls;
   b.ps()->healthPoints = 0;
-  first->EndLevel();
+  ls->EndLevel();
   b.w.frames(30);
   EXPECT_EQ(b.w.engine.time().timeScale(), 0.f);
-  Entity* button = b.w.engine.find("Canvas/RunOver/Panel/NewRun");
-  ASSERT_NE(button, nullptr);
-  EXPECT_NE(button->transform().find("Label")->getComponent<furrow::ui::Text>()->text.find("New Run"),
-            std::string::npos);
-  button->getComponent<furrow::ui::Button>()->press();
+  Entity* screen = b.w.engine.find("Canvas/EndScreen");
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->getComponent<furrow::Animator>()->currentState(), "Offer");
+
+  b.pa.crystals = 30;
+  screen->getComponent<EndScreenScript>()->CrystalsUsed();
+  b.w.frames(30);
+  EXPECT_FALSE(ls->HasEnded());
+  EXPECT_EQ(b.w.engine.time().timeScale(), 1.f);
+  EXPECT_EQ(b.ps()->healthPoints, b.ps()->healthMax);
+  EXPECT_EQ(b.w.engine.find("Canvas/EndScreen"), nullptr);
+
+  // The second fall offers no revive: the tally, the loot, and the way back to the farm.
+  b.ps()->healthPoints = 0;
+  ls->EndLevel();
   b.w.frames(2);
-  ASSERT_NE(LevelScript::ls, nullptr);
-  EXPECT_FALSE(LevelScript::ls->HasEnded());
-  EXPECT_EQ(b.w.engine.find("Canvas/RunOver"), nullptr);
-  EXPECT_EQ(b.w.engine.currentSceneName(), "battle");
+  screen = b.w.engine.find("Canvas/EndScreen");
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->getComponent<furrow::Animator>()->currentState(), "Tally");
+  EndScreenScript* end = screen->getComponent<EndScreenScript>();
+  b.w.framesUntil([&] { return end->LootDone(); }, 45 * 6);
+  ASSERT_TRUE(end->LootDone());
+  b.w.frames(2);
+  Entity* back = screen->transform().find("MenuButton");
+  ASSERT_TRUE(back && back->activeInHierarchy());
+  back->getComponent<furrow::ui::Button>()->press();
+  b.w.frames(3);
+  EXPECT_EQ(b.w.engine.currentSceneName(), "menu");
   EXPECT_EQ(b.w.engine.time().timeScale(), 1.f);
 }
 
