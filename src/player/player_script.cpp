@@ -5,6 +5,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
+#include "platform/nav/nav_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/floating_joystick.h"
 #include "platform/ui/rect_transform.h"
@@ -184,6 +185,7 @@ void PlayerScript::UpdateMovementAndAttack() {
 
 void PlayerScript::onFixedUpdate() {
   if (healthPoints <= 0) return;
+  KeepOnFloor();
   const float dt = engine().time().deltaTime();
   if (direction != furrow::Vec3(0.f)) {
     transform().setRotation(furrow::lookRotation(direction));
@@ -199,6 +201,26 @@ void PlayerScript::onFixedUpdate() {
     const furrow::Vec3 v = direction * movementSpeed;
     body->setVelocity(furrow::Vec3(v.x, body->useGravity() ? body->velocity().y : v.y, v.z));
   }
+}
+
+void PlayerScript::KeepOnFloor() {
+  // Enemies that squeeze the farmhand against a thin wall can push it through and off the floor,
+  // where it would fall for ever and the run could never end. It goes back to where it last stood.
+  constexpr float kFallenDepth = 1.f;
+  furrow::NavWorld* nav = engine().service<furrow::NavWorld>();
+  const furrow::Vec3 here = transform().position();
+  if (here.y > -kFallenDepth) {
+    if (nav)
+      if (auto hit = nav->samplePosition(here, 0.5f)) {
+        lastFloorPosition = hit->position;
+        hasFloorPosition = true;
+      }
+    return;
+  }
+  if (!hasFloorPosition) return;
+  engine().log().warning("PlayerScript: the farmhand fell off the floor and is put back where it stood");
+  transform().setPosition(lastFloorPosition + furrow::Vec3(0.f, 0.05f, 0.f));
+  if (furrow::RigidBody* body = rb.get()) body->setVelocity(furrow::Vec3(0.f));
 }
 
 furrow::Entity* PlayerScript::FindNearestEnemy() const {

@@ -152,6 +152,10 @@ class PlayerScript : public furrow::Component {
   furrow::Entity* CheeseShieldEntity() const { return shield2.get(); }
 
  private:
+  /// Puts the farmhand back on the floor where it last stood when it has fallen off it.
+  void KeepOnFloor();
+  furrow::Vec3 lastFloorPosition{0.f};
+  bool hasFloorPosition = false;
   // Per-frame steps, split by concern.
   void UpdateMovementAndAttack();
   void UpdateVitals();

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "platform/anim/animator.h"
+#include "platform/nav/nav_surface.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/rigid_body.h"
 #include "player/bullet_script.h"
 #include "player_world.h"
@@ -228,6 +231,36 @@ TEST_F(ControllerTest, CriticalThrowsRoundTiesToEven) {
   }
   EXPECT_GT(critical, 70);
   EXPECT_LT(critical, 130);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControllerFloor, AFarmhandPushedOffTheFloorIsPutBackWhereItStood) {
+  test::PlayerWorld w;
+  w.buildBattle();
+  // A walled room's floor with its navigation, as the rooms have.
+  furrow::Entity* room = w.engine.createEntity("Room");
+  room->addComponent<furrow::NavSurface>();
+  furrow::Entity* floor = w.engine.createEntity("RoomFloor", room);
+  floor->setLayer(furrow::layers::kGround);
+  floor->transform().setPosition({0, -0.5f, 20});
+  floor->addComponent<furrow::BoxCollider>()->setSize({10, 1, 10});
+  PlayerScript& p = w.spawnPlayer({2, 0, 21});
+  w.frames(20);
+  const furrow::Vec3 stood = p.transform().position();
+  ASSERT_NEAR(stood.y, 0.f, 0.1f);
+
+  // Squeezed through a wall and falling beside the room.
+  p.transform().setPosition({9, -3, 21});
+  w.frames(3);
+  const furrow::Vec3 back = p.transform().position();
+  EXPECT_NEAR(back.x, stood.x, 0.1f);
+  EXPECT_NEAR(back.z, stood.z, 0.1f);
+  EXPECT_GT(back.y, -0.5f);
+  w.frames(20);
+  EXPECT_NEAR(p.transform().position().y, 0.f, 0.1f) << "it stays on the floor";
 }
 
 }  // namespace
