@@ -292,7 +292,8 @@ furrow::Routine EndScreenScript::LootRoutine() {
   auto* lineRect = line ? line->getComponent<furrow::ui::RectTransform>() : nullptr;
   auto* slotRect = slot->getComponent<furrow::ui::RectTransform>();
   const float w = lineRect ? lineRect->size().x : 1000.f;
-  const float h = slotRect ? 3.f * slotRect->size().y : 300.f;
+  // Rows sit one slot and its label apart, so both rows fit above the way back on any portrait screen.
+  const float h = slotRect ? 1.6f * slotRect->size().y : 350.f;
   const furrow::Vec2 origin = slotRect ? slotRect->anchoredPosition : furrow::Vec2(0.f);
 
   int slots = 1;
@@ -325,7 +326,10 @@ furrow::Routine EndScreenScript::LootRoutine() {
       db->SaveItemsOwned();
       if (label) label->setText("");
       if (furrow::Entity* pic = copy->transform().find("LootImage"))
-        if (auto* img = pic->getComponent<furrow::ui::Image>()) img->sprite = "Sprites/Items/" + item->name;
+        if (auto* img = pic->getComponent<furrow::ui::Image>()) {
+          img->sprite = "Sprites/Items/" + item->name;
+          img->color = furrow::Color(1.f);
+        }
     } else {
       e.log().warning("EndScreenScript: no item database, a loot slot stays empty");
     }
