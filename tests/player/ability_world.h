@@ -71,16 +71,6 @@ class AbilityWorld : public World {
     return furrow::TemplateRef{path, engine.templates().get(path)};
   }
 
-  /// Runs frames until `done()` holds or `limit` frames have passed; the number of frames run.
-  template <class F>
-  int framesUntil(F done, int limit = 300) {
-    int n = 0;
-    while (!done() && n < limit) {
-      frames(1);
-      ++n;
-    }
-    return n;
-  }
 
   bool playing(const std::string& sound) const {
     for (const Sound& s : AudioManager::instance->sounds)

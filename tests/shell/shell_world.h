@@ -32,16 +32,6 @@ class ShellWorld : public World {
     return library;
   }
 
-  /// Runs frames until `done()` holds or `limit` frames have passed; the number of frames run.
-  template <class F>
-  int framesUntil(F done, int limit = 200) {
-    int n = 0;
-    while (!done() && n < limit) {
-      frames(1);
-      ++n;
-    }
-    return n;
-  }
 
   std::unique_ptr<furrow::AudioSystem> audio;
   std::unique_ptr<furrow::AnimationSystem> anim;

@@ -31,6 +31,16 @@ class World {
     for (int i = 0; i < n; ++i)
       engine.runFrame(kFrame);
   }
+  /// Runs frames until `done()` holds or `limit` frames have passed; the number of frames run.
+  template <class F>
+  int framesUntil(F done, int limit = 200) {
+    int n = 0;
+    while (!done() && n < limit) {
+      frames(1);
+      ++n;
+    }
+    return n;
+  }
   /// Loads a template from JSON text under `path`; fails the test when it does not load.
   const furrow::Template& templ(const std::string& path, const std::string& json) {
     const furrow::Template* t = engine.templates().loadFromText(path, json);

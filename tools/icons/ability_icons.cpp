@@ -229,19 +229,7 @@ furrow::Image drawAbilityIcon(int index) {
 }
 
 bool writeAbilityIcons(const std::filesystem::path& folder, std::string* error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
-    if (error) *error = folder.string() + " is not a folder";
-    return false;
-  }
-  if (!fs::exists(folder, ec)) {
-    const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
-    if (!fs::is_directory(parent, ec) || !fs::create_directory(folder, ec)) {
-      if (error) *error = "cannot create the folder " + folder.string() + " (its parent must be a folder)";
-      return false;
-    }
-  }
+  if (!prepareOutputFolder(folder, error)) return false;
   for (int i = 0; i < int(std::size(kPainters)); ++i)
     if (!furrow::writePng(folder / (std::string(kPainters[i].stem) + ".png"), drawAbilityIcon(i), error)) return false;
   return true;

@@ -272,4 +272,21 @@ furrow::Image Canvas::image() const {
   return img;
 }
 
+bool prepareOutputFolder(const std::filesystem::path& folder, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
+    if (error) *error = folder.string() + " is not a folder";
+    return false;
+  }
+  if (!fs::exists(folder, ec)) {
+    const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
+    if (!fs::is_directory(parent, ec) || !fs::create_directory(folder, ec)) {
+      if (error) *error = "cannot create the folder " + folder.string() + " (its parent must be a folder)";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace icons

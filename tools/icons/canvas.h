@@ -4,6 +4,8 @@
 // which gives smooth edges without an anti-aliasing rasteriser.
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/render/image.h"
@@ -97,5 +99,9 @@ class Canvas {
   float cos_ = 1.f, sin_ = 0.f;
   float view_ = 1.f;
 };
+
+/// Makes sure `folder` is a folder to write pictures into, creating it (not its parents) if needed;
+/// false with the reason in `error` otherwise.
+bool prepareOutputFolder(const std::filesystem::path& folder, std::string* error);
 
 }  // namespace icons

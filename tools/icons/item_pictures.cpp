@@ -81,19 +81,7 @@ bool drawAllPictures(std::vector<Picture>& out, std::string* error) {
 }
 
 bool writeAllPictures(const std::filesystem::path& folder, std::string* error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
-    if (error) *error = folder.string() + " is not a folder";
-    return false;
-  }
-  if (!fs::exists(folder, ec)) {
-    const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
-    if (!fs::is_directory(parent, ec) || !fs::create_directory(folder, ec)) {
-      if (error) *error = "cannot create the folder " + folder.string() + " (its parent must be a folder)";
-      return false;
-    }
-  }
+  if (!prepareOutputFolder(folder, error)) return false;
   std::vector<Picture> pictures;
   if (!drawAllPictures(pictures, error)) return false;
   for (const Picture& p : pictures)
