@@ -182,8 +182,10 @@ class Death : public ::testing::Test {
   }
   /// Runs frames until the death clip's event has been handled; the frames it took.
   int untilCounted() {
+    // An enemy without coins is removed in the frame its kill is counted.
+    const furrow::Ref<EnemyHealthScript> health(ehs);
     int n = 0;
-    while (!ehs->IsCounted() && n < 200) {
+    while (health && !health->IsCounted() && n < 200) {
       w.frames(1);
       ++n;
     }
@@ -203,14 +205,21 @@ TEST_F(Death, ALethalHitUntagsTheEnemyAndRemovesItsBarInTheSameFrame) {
   w.ps->targetEffectRef = marker->ref();
   Entity* bar = ehs->HealthBarEntity();
   Entity* fill = bar->transform().find("Health");
+  const furrow::EntityRef barRef = bar->ref(), markerRef = marker->ref();
+
+  // A bar update after the health has run out leaves the bar as it was.
+  const float full = ehs->health;
+  ehs->health = 0.f;
+  ehs->SetHealth(int(full));
+  EXPECT_EQ(fill->transform().localScale().x, 1.f) << "a lethal hit leaves the bar as it was";
+  ehs->health = full;
 
   Entity* shot = w.shoot(enemy, 100);
   w.frames(1);
   EXPECT_LE(ehs->health, 0.f);
   EXPECT_TRUE(ehs->IsDead());
   EXPECT_EQ(enemy->tag(), "Untagged");
-  EXPECT_EQ(fill->transform().localScale().x, 1.f) << "a lethal hit leaves the bar as it was";
-  EXPECT_TRUE(bar->isDestroyPending()) << "the bar goes in the late step of the same frame";
+  EXPECT_FALSE(barRef) << "the bar goes in the late step of the same frame";
   EXPECT_EQ(ehs->HealthBarEntity(), nullptr);
   EXPECT_FALSE(ehs->HitCollider()->enabled());
   std::vector<furrow::Collider*> colliders;
@@ -218,7 +227,7 @@ TEST_F(Death, ALethalHitUntagsTheEnemyAndRemovesItsBarInTheSameFrame) {
   for (furrow::Collider* c : colliders)
     EXPECT_FALSE(c->enabled()) << "a corpse touches nothing";
   EXPECT_FALSE(w.ps->selectedTarget);
-  EXPECT_TRUE(marker->isDestroyPending());
+  EXPECT_FALSE(markerRef);
   EXPECT_EQ(w.numbers().size(), 1u) << "the lethal hit still shows its number";
   EXPECT_FALSE(ehs->IsCounted()) << "counted only at the end of the death clip";
 
