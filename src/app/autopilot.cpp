@@ -15,6 +15,7 @@
 #include "platform/ui/text.h"
 #include "enemies/enemy_chase.h"
 #include "player/player_script.h"
+#include "run/end_screen_script.h"
 #include "run/level_script.h"
 
 namespace autopilot {
@@ -63,7 +64,31 @@ Vec2 screenCentre(const furrow::ui::RectTransform& rt) {
   return sum * 0.25f;
 }
 
+/// Where a tap on `button` lands on it: the centre of its rectangle, if the button is shown, takes
+/// presses and is the first thing under that point (nothing, a fader say, lies on top).
+std::optional<Vec2> tapPoint(const Entity* e, const furrow::ui::EventSystem* events) {
+  if (!e || !e->activeInHierarchy() || e->isDestroyPending()) return std::nullopt;
+  auto* button = e->getComponent<furrow::ui::Button>();
+  auto* rt = e->getComponent<furrow::ui::RectTransform>();
+  if (!button || !rt || !button->isActiveAndEnabled() || !button->interactable) return std::nullopt;
+  const Vec2 at = screenCentre(*rt);
+  if (events) {
+    const auto hits = events->raycastAll(at);
+    if (hits.empty() || hits.front()->entity().getComponentInParent<furrow::ui::Button>() != button)
+      return std::nullopt;
+  }
+  return at;
+}
+
 }  // namespace
+
+std::vector<std::string> reviveButtons(const std::string& setting) {
+  if (setting == "any") return {"VideoRevive", "CrystalsRevive", "HarvestPointsRevive"};
+  if (setting == "video") return {"VideoRevive"};
+  if (setting == "crystals") return {"CrystalsRevive"};
+  if (setting == "harvest") return {"HarvestPointsRevive"};
+  return {};
+}
 
 const std::vector<std::string>& abilityPreference() {
   static const std::vector<std::string> order{
@@ -73,14 +98,15 @@ const std::vector<std::string>& abilityPreference() {
   return order;
 }
 
-Autopilot::Autopilot(furrow::Engine& engine, furrow::ScriptedInput& input) : engine_(engine), input_(input) {}
+Autopilot::Autopilot(furrow::Engine& engine, furrow::ScriptedInput& input, Plan plan)
+    : engine_(engine), input_(input), plan_(std::move(plan)) {}
 
 void Autopilot::frameStart(furrow::Engine& engine) {
   // The UI's rectangles are where the last frame's layout put them, as the player saw them.
   const Seen seen = look();
   const std::string before = last_.why;
   last_ = decide(seen, engine.time().frameCount());
-  if (last_.why != before && seen.inBattle) {
+  if (last_.why != before && (seen.inBattle || seen.endScreen || seen.playButton)) {
     const LevelScript* ls = LevelScript::ls;
     engine.log().debug("autopilot: frame " + std::to_string(engine.time().frameCount()) + ", stage " +
                        std::to_string(ls ? ls->stage : 0) + ", " + std::to_string(seen.enemies.size()) +
@@ -175,6 +201,25 @@ Seen Autopilot::look() const {
       stack.push_back({*it, item.underEnemy || enemy});
   }
   lookAtScreen(s, choice);
+  auto* events = engine_.service<furrow::ui::EventSystem>();
+  if (ls && ls->HasEnded()) {
+    // The end-of-run screen lies on the battle's canvas.
+    Entity* canvas = engine_.find("Canvas");
+    const EndScreenScript* es = canvas ? canvas->getComponentInChildren<EndScreenScript>() : nullptr;
+    if (es && !es->entity().isDestroyPending()) {
+      Seen::EndScreen end;
+      if (Entity* revive = es->entity().transform().find("Revive"); revive && revive->activeInHierarchy()) {
+        std::vector<furrow::ui::Button*> buttons;
+        revive->getComponentsInChildren<furrow::ui::Button>(buttons);
+        for (furrow::ui::Button* b : buttons)
+          if (const auto at = tapPoint(&b->entity(), events)) end.revive.push_back({b->entity().name(), *at});
+      }
+      end.lootDone = es->LootDone();
+      end.menuButton = tapPoint(es->entity().transform().find("MenuButton"), events);
+      s.endScreen = std::move(end);
+    }
+  }
+  if (!ls) s.playButton = tapPoint(engine_.find("Canvas/MainPage/PlayButton"), events);
   return s;
 }
 
@@ -391,8 +436,74 @@ Decision Autopilot::walkTo(const Seen& seen, const Vec3& target, const std::stri
   return {Decision::Kind::Move, dir, {}, why};
 }
 
+bool Autopilot::settled(const std::string& key, long long frame) {
+  if (key != settleKey_) {
+    // A new screen: taps on the last one do not hold this one up.
+    settleKey_ = key;
+    settleSince_ = frame;
+    lastTap_ = -1000;
+  }
+  return frame - settleSince_ >= kSettleFrames;
+}
+
+Decision Autopilot::betweenRuns(const Seen& seen, long long frame) {
+  const bool allPlayed = runsEnded_ >= plan_.runs;
+  const bool canTap = frame - lastTap_ >= kTapRetryFrames;
+  auto tap = [&](const Vec2& at, const std::string& why) {
+    lastTap_ = frame;
+    return Decision{Decision::Kind::Tap, {}, at, why};
+  };
+  if (seen.endScreen) {
+    const Seen::EndScreen& es = *seen.endScreen;
+    if (!es.revive.empty()) {
+      // The offer: the revives asked for, each tried once (one that cannot be paid for leaves the
+      // offer up), then "No thanks".
+      if (!settled("revive", frame) || !canTap) return {Decision::Kind::Idle, {}, {}, "revive offered"};
+      auto find = [&](const std::string& name) -> const Seen::Button* {
+        for (const auto& b : es.revive)
+          if (b.label == name) return &b;
+        return nullptr;
+      };
+      for (const std::string& name : plan_.revive)
+        if (const Seen::Button* b = find(name); b && reviveTried_.insert(name).second)
+          return tap(b->screen, "revive: " + name);
+      if (const Seen::Button* b = find("NoThanks")) return tap(b->screen, "no thanks");
+      return {Decision::Kind::Idle, {}, {}, "revive offered"};
+    }
+    reviveTried_.clear();
+    if (!es.lootDone) return {Decision::Kind::Idle, {}, {}, "tally"};
+    if (!endCounted_) {
+      endCounted_ = true;
+      ++runsEnded_;
+      engine_.log().info("autopilot: run " + std::to_string(runsEnded_) + " of " + std::to_string(plan_.runs) +
+                         " is over");
+    }
+    if (allPlayed) return {Decision::Kind::Idle, {}, {}, "all runs played"};
+    if (es.menuButton && settled("back", frame) && frame - lastTap_ >= kSceneTapRetryFrames)
+      return tap(*es.menuButton, "back to the farm");
+    return {Decision::Kind::Idle, {}, {}, "loot"};
+  }
+  endCounted_ = false;
+  reviveTried_.clear();
+  if (allPlayed) return {Decision::Kind::Idle, {}, {}, "all runs played"};
+  if (settled("play", frame) && frame - lastTap_ >= kSceneTapRetryFrames) return tap(*seen.playButton, "play");
+  return {Decision::Kind::Idle, {}, {}, "menu"};
+}
+
 Decision Autopilot::decide(const Seen& seen, long long frame) {
   now_ = frame;
+  if (seen.endScreen || (seen.playButton && !seen.inBattle)) {
+    quietSince_ = clearSince_ = -1;
+    runUntil_ = -1;
+    runDirection_ = Vec3(0.f);
+    approach_ = false;
+    standingSince_ = -1;
+    return betweenRuns(seen, frame);
+  }
+  // Back in a battle (or a revive taken): the next end screen is a new one.
+  endCounted_ = false;
+  reviveTried_.clear();
+  settleKey_.clear();
   if (!seen.inBattle || !seen.alive || seen.ended) {
     quietSince_ = clearSince_ = -1;
     runUntil_ = -1;

@@ -9,12 +9,16 @@
 //     them, around walls and obstacles (the navigation mesh tells where the floor goes);
 //   - the room clear: wait a moment for the coins, walk into any angel light, then through the open
 //     gate into the way out;
-//   - a choice screen: tap the best ability offered (in a fixed preference), again until it goes.
+//   - a choice screen: tap the best ability offered (in a fixed preference), again until it goes;
+//   - the end-of-run screen: take the revive it offers or decline it, as set; wait through the tally
+//     and the loot, then tap "Back to the farm"; in the menu tap play, until the runs asked for are
+//     played.
 //
 // Everything it does follows from what it sees and from the engine's frame count: the same seed plays
 // the same game.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,7 +81,32 @@ struct Seen {
 
   /// Where on the screen a press lands on the joystick's area, if it is there.
   std::optional<furrow::Vec2> stickPress;
+
+  /// The end-of-run screen, while the run stands ended.
+  struct EndScreen {
+    /// The revive offer's buttons, by their names ("CrystalsRevive", "HarvestPointsRevive",
+    /// "VideoRevive", "NoThanks"), each where a tap reaches it; empty once the offer is gone.
+    std::vector<Button> revive;
+    /// The tally and the loot are done.
+    bool lootDone = false;
+    /// "Back to the farm", where a tap reaches it.
+    std::optional<furrow::Vec2> menuButton;
+  };
+  std::optional<EndScreen> endScreen;
+  /// The menu's play button, where a tap reaches it.
+  std::optional<furrow::Vec2> playButton;
 };
+
+/// What the player does beyond the fight.
+struct Plan {
+  /// Runs to play; once they are over the hands stay off.
+  int runs = 1;
+  /// The revive buttons to try on the end screen, first choice first; empty: decline.
+  std::vector<std::string> revive;
+};
+
+/// The revive buttons for a setting: "none", "any", "video", "crystals" or "harvest".
+std::vector<std::string> reviveButtons(const std::string& setting);
 
 /// What to do with the hands in this frame.
 struct Decision {
@@ -119,9 +148,16 @@ class Autopilot : public furrow::Subsystem {
   static constexpr int kStuckFrames = 90;
   /// Screen pixels the pointer is dragged from the press point to steer.
   static constexpr float kSteerPixels = 120.f;
+  /// Frames a screen (revive offer, way back, play button) is looked at before the first tap.
+  static constexpr int kSettleFrames = 20;
+  /// Frames between two taps on the way back or on play (a scene change is on its way).
+  static constexpr int kSceneTapRetryFrames = 90;
 
   /// Plays through `input` on `engine`; add it as a subsystem before the input layer.
-  Autopilot(furrow::Engine& engine, furrow::ScriptedInput& input);
+  Autopilot(furrow::Engine& engine, furrow::ScriptedInput& input, Plan plan = {});
+
+  /// Runs whose end screen finished its tally and loot.
+  int runsEnded() const { return runsEnded_; }
 
   /// Looks, decides and scripts this frame's pointer events.
   void frameStart(furrow::Engine&) override;
@@ -140,6 +176,10 @@ class Autopilot : public furrow::Subsystem {
   /// The screen's part of what is seen: the buttons of the choice screen `choice` (if there is one)
   /// and the joystick.
   void lookAtScreen(Seen& s, furrow::Entity* choice) const;
+  /// The end screen and the menu: the revive, the way back and play.
+  Decision betweenRuns(const Seen& seen, long long frame);
+  /// True once the screen `key` has been looked at for kSettleFrames.
+  bool settled(const std::string& key, long long frame);
   Decision fight(const Seen& seen, long long frame);
   Decision walkTo(const Seen& seen, const furrow::Vec3& target, const std::string& why);
   /// The best direction to run in, away from the enemies.
@@ -149,7 +189,13 @@ class Autopilot : public furrow::Subsystem {
 
   furrow::Engine& engine_;
   furrow::ScriptedInput& input_;
+  Plan plan_;
   Decision last_;
+  int runsEnded_ = 0;
+  bool endCounted_ = false;             // the end screen up now was counted
+  std::set<std::string> reviveTried_;   // revive buttons tapped on the offer up now
+  std::string settleKey_;
+  long long settleSince_ = 0;
   // Memory.
   long long now_ = 0;               // the frame being decided
   long long runUntil_ = -1;         // keep running until this frame

@@ -9,6 +9,8 @@ constexpr int kMinWindowSide = 64;
 constexpr int kMaxWindowSide = 16384;
 constexpr int kFirstChapter = 1;
 constexpr int kLastChapter = 5;
+// More runs than this in one launch would take days of play.
+constexpr int kMaxRuns = 1000;
 
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
@@ -18,6 +20,24 @@ bool parseNumber(const std::string& s, T& out) {
 }
 
 }  // namespace
+
+const char* reviveName(CommandLine::Revive r) {
+  switch (r) {
+    case CommandLine::Revive::None: return "none";
+    case CommandLine::Revive::Any: return "any";
+    case CommandLine::Revive::Video: return "video";
+    case CommandLine::Revive::Crystals: return "crystals";
+    case CommandLine::Revive::Harvest: return "harvest";
+  }
+  return "none";
+}
+
+std::optional<CommandLine::Revive> parseRevive(const std::string& name) {
+  for (auto r : {CommandLine::Revive::None, CommandLine::Revive::Any, CommandLine::Revive::Video,
+                 CommandLine::Revive::Crystals, CommandLine::Revive::Harvest})
+    if (name == reviveName(r)) return r;
+  return std::nullopt;
+}
 
 std::string usageText() {
   return R"(usage: furrow [options]
@@ -39,9 +59,20 @@ F11 toggles fullscreen.
   --autoplay         the built-in player plays the battle with the joystick and the buttons, as a
                      person would; headless without --frames the game then runs until the run is
                      over (death or chapter cleared; at most an hour of play); its decisions go to
-                     the --log-file
+                     the --log-file. Without --scene it plays from the launch: the tutorial run
+                     on an empty data folder, else from the menu's play button
+  --runs N           with --autoplay: play N runs in a row (1 to 1000, default 1); after each run's
+                     end screen (tally and loot) the built-in player taps "Back to the farm", then
+                     play in the menu; headless, the game stops a few seconds after the last run's
+                     end screen is done
+  --revive WHICH     with --autoplay: what to do when the end screen offers a revive: none (tap
+                     "No thanks"; the default), video (the video revive when it is offered), crystals
+                     or harvest (pay with that currency), any (the video, else crystals, else harvest
+                     points); a revive that cannot be paid for is declined
   --report FILE      at exit, write a JSON summary of each run to FILE: chapter, seed, stage reached,
-                     kills, coins, level, abilities, frames and game time
+                     kills, coins, level, abilities, whether a revive was taken,
+                     the harvest points banked, the account level after the tally, the items looted,
+                     frames and game time
   --dump-state FILE  at exit, write every live entity and its component fields to FILE as JSON
   --log-file FILE    also write the development log to FILE
   --assets DIR       content folder (default: the one the game was built with)
@@ -102,6 +133,24 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       cl.chapter = n;
     } else if (a == "--autoplay") {
       cl.autoplay = true;
+    } else if (a == "--runs") {
+      int n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, n) || n < 1 || n > kMaxRuns) {
+        error = "--runs needs a number of runs from 1 to " + std::to_string(kMaxRuns) + ", not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.runs = n;
+      cl.runsGiven = true;
+    } else if (a == "--revive") {
+      if (!value(v)) return std::nullopt;
+      const auto r = parseRevive(v);
+      if (!r) {
+        error = "--revive needs one of none, any, video, crystals, harvest, not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.revive = *r;
+      cl.reviveGiven = true;
     } else if (a == "--width" || a == "--height") {
       int n = 0;
       if (!value(v)) return std::nullopt;
@@ -139,6 +188,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if (cl.out && !cl.renderSound) {
     error = "--out goes with --render-sound NAME";
+    return std::nullopt;
+  }
+  if ((cl.runsGiven || cl.reviveGiven) && !cl.autoplay) {
+    error = std::string(cl.runsGiven ? "--runs" : "--revive") + " goes with --autoplay";
     return std::nullopt;
   }
   if (cl.chapter && cl.scene != "battle") {

@@ -29,6 +29,13 @@ struct CommandLine {
   std::optional<int> chapter;
   /// The built-in player plays the battle through the same pointer input a person uses.
   bool autoplay = false;
+  /// With --autoplay: the number of runs played in a row (each back to the menu and on to play again).
+  int runs = 1;
+  bool runsGiven = false;
+  /// With --autoplay: which revive the built-in player takes when the end screen offers one.
+  enum class Revive { None, Any, Video, Crystals, Harvest };
+  Revive revive = Revive::None;
+  bool reviveGiven = false;
   /// At exit, write a JSON summary of every run played to this file.
   std::optional<std::string> report;
   bool help = false;
@@ -36,6 +43,10 @@ struct CommandLine {
 
 /// Parses `args` (without the program name). On a bad argument returns nullopt and sets `error`.
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+/// The name of a revive setting as --revive takes it, and back (nullopt for an unknown name).
+const char* reviveName(CommandLine::Revive r);
+std::optional<CommandLine::Revive> parseRevive(const std::string& name);
 
 /// The --help text.
 std::string usageText();

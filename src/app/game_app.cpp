@@ -34,7 +34,6 @@
 #include "shell/player_attributes.h"
 #include "enemies/enemy_components.h"
 #include "player/player_components.h"
-#include "run/level_script.h"
 #include "run/run_components.h"
 #include "shell/shell_components.h"
 
@@ -45,8 +44,8 @@
 namespace {
 constexpr float kHeadlessFrameSeconds = 1.f / 45.f;
 constexpr long long kDefaultHeadlessFrames = 45;
-// The built-in player's headless run goes on until the run is over, and this long after (the end screen
-// comes up), or until the safety limit (an hour of play).
+// The built-in player's headless launch goes on until its last run's end screen is done (tally and
+// loot), and this long after, or until the safety limit (an hour of play a run).
 constexpr long long kAfterRunFrames = 135;
 constexpr long long kAutoplayFrameLimit = 45LL * 60 * 60;
 }  // namespace
@@ -176,7 +175,10 @@ void GameApp::addCommonServices() {
   input_->addSource(scriptedInput_.get());
   if (options_.autoplay) {
     // The built-in player's hands move just before input is polled.
-    autopilot_ = std::make_unique<autopilot::Autopilot>(e, *scriptedInput_);
+    autopilot::Plan plan;
+    plan.runs = options_.runs;
+    plan.revive = autopilot::reviveButtons(reviveName(options_.revive));
+    autopilot_ = std::make_unique<autopilot::Autopilot>(e, *scriptedInput_, std::move(plan));
     e.addSubsystem(autopilot_.get());
   }
   e.addSubsystem(input_.get());
@@ -245,7 +247,7 @@ long long GameApp::runHeadless() {
   furrow::Engine& e = *engine_;
   const bool untilRunOver = options_.autoplay && !options_.frames;
   const long long frames =
-      options_.frames.value_or(untilRunOver ? kAutoplayFrameLimit : kDefaultHeadlessFrames);
+      options_.frames.value_or(untilRunOver ? kAutoplayFrameLimit * options_.runs : kDefaultHeadlessFrames);
   long long ran = 0;
   while (ran < frames && !e.quitRequested()) {
     e.runFrame(kHeadlessFrameSeconds);
@@ -253,13 +255,12 @@ long long GameApp::runHeadless() {
     if (untilRunOver && runOver()) break;
   }
   if (untilRunOver && ran >= frames)
-    e.log().warning("furrow: the built-in player's run did not end within " + std::to_string(frames) + " frames");
+    e.log().warning("furrow: the built-in player's runs did not end within " + std::to_string(frames) + " frames");
   return ran;
 }
 
 bool GameApp::runOver() {
-  const LevelScript* ls = LevelScript::ls;
-  if ((ls && ls->HasEnded()) || afterRun_ > 0) ++afterRun_;
+  if ((autopilot_ && autopilot_->runsEnded() >= options_.runs) || afterRun_ > 0) ++afterRun_;
   return afterRun_ >= kAfterRunFrames;
 }
 

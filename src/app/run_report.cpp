@@ -2,11 +2,14 @@
 
 #include <fstream>
 
+#include "equipment/item_database.h"
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
 #include "player/player_script.h"
 #include "progression/battle_pass_kill_counter.h"
+#include "run/end_screen_script.h"
 #include "run/level_script.h"
+#include "shell/player_attributes.h"
 #include "shell/store_keys.h"
 
 RunReport::RunReport(furrow::Engine& engine, std::uint64_t seed) : engine_(engine), seed_(seed) {
@@ -33,27 +36,53 @@ void RunReport::frameEnd(furrow::Engine& engine) {
     sinceEnd_ = 0;
   }
   RunRecord& r = runs_.back();
-  if (r.ended) {
-    ++sinceEnd_;
-    return;  // the run's figures stay as they were when it ended
-  }
-  r.chapter = ls->chapter;
-  r.stageReached = ls->stage;
-  r.maxStage = ls->maxStage;
-  r.kills = BattlePassKillCounter::monstersKilled;
-  r.frames = time.frameCount() - startFrame_;
-  r.gameSeconds = time.time() - startTime_;
-  if (const PlayerScript* p = PlayerScript::player) {
-    r.coins = p->harvestPoints;
-    r.level = p->Level();
-    r.abilities = p->abilitiesObtained;
-    if (p->healthMax > 0 && p->healthPoints <= 0) r.died = true;  // (0 of 0 before it has started)
+  const PlayerScript* p = PlayerScript::player;
+  if (p && p->revived) r.revived = true;
+  if (!ls->HasEnded() || !r.ended) {
+    // The figures stay as they were in the frame the run ended (until a revive resumes it).
+    r.chapter = ls->chapter;
+    r.stageReached = ls->stage;
+    r.maxStage = ls->maxStage;
+    r.kills = BattlePassKillCounter::monstersKilled;
+    r.frames = time.frameCount() - startFrame_;
+    r.gameSeconds = time.time() - startTime_;
+    if (p) {
+      r.coins = p->harvestPoints;
+      r.level = p->Level();
+      r.abilities = p->abilitiesObtained;
+    }
   }
   if (ls->HasEnded()) {
-    r.ended = true;
-    const PlayerScript* p = PlayerScript::player;
-    r.cleared = p && p->healthPoints > 0 && ls->stage >= ls->maxStage;
+    if (!r.ended) {
+      r.ended = true;
+      r.cleared = p && p->healthPoints > 0 && ls->stage >= ls->maxStage;
+      sinceEnd_ = 0;
+    } else {
+      ++sinceEnd_;
+    }
+  } else {
+    r.ended = r.cleared = false;
+    sinceEnd_ = 0;
   }
+  if (p && p->healthMax > 0 && p->healthPoints <= 0) r.died = true;  // (0 of 0 before it has started)
+
+  // The end screen's tally and loot.
+  const PlayerAttributes* pa = PlayerAttributes::pa;
+  const ItemDatabase* db = ItemDatabase::Instance;
+  const furrow::Entity* canvas = ls->HasEnded() ? engine.find("Canvas") : nullptr;
+  const EndScreenScript* screen = canvas ? canvas->getComponentInChildren<EndScreenScript>() : nullptr;
+  const bool tallyStarted = screen && screen->Loops() > 0;
+  if (!tallyStarted) {
+    balanceBefore_ = pa ? pa->harvestPoints : 0;
+    ownedBefore_ = db ? db->itemsOwned.size() : 0;
+  } else {
+    if (pa) r.harvestPointsBanked = pa->harvestPoints - balanceBefore_;
+    r.itemsLooted.clear();
+    if (db)
+      for (std::size_t i = ownedBefore_; i < db->itemsOwned.size(); ++i)
+        if (db->itemsOwned[i]) r.itemsLooted.push_back(db->itemsOwned[i]->name);
+  }
+  if (pa) r.accountLevel = pa->playerLevel;
 }
 
 nlohmann::ordered_json RunReport::toJson(double wallSeconds) const {
@@ -67,11 +96,15 @@ nlohmann::ordered_json RunReport::toJson(double wallSeconds) const {
     j["maxStage"] = r.maxStage;
     j["cleared"] = r.cleared;
     j["died"] = r.died;
+    j["revived"] = r.revived;
     j["ended"] = r.ended;
     j["kills"] = r.kills;
     j["coins"] = r.coins;
     j["level"] = r.level;
     j["abilities"] = r.abilities;
+    j["harvestPointsBanked"] = r.harvestPointsBanked;
+    j["accountLevel"] = r.accountLevel;
+    j["itemsLooted"] = r.itemsLooted;
     j["frames"] = r.frames;
     j["gameSeconds"] = r.gameSeconds;
     runs.push_back(std::move(j));

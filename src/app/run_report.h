@@ -26,12 +26,20 @@ struct RunRecord {
   bool cleared = false;
   /// The farmhand's health reached 0 in this run.
   bool died = false;
+  /// A revive was taken at the end screen.
+  bool revived = false;
   /// The sequencer ended the run (cleared, or dead with the end screen shown).
   bool ended = false;
   int kills = 0;
   int coins = 0;
   int level = 1;
   std::vector<std::string> abilities;
+  /// Harvest points the end screen's tally banked (the profile's balance after it, less before).
+  int harvestPointsBanked = 0;
+  /// The profile's account level (after the tally, once it has run).
+  int accountLevel = 1;
+  /// Names of the items the loot added to the owned list, in order.
+  std::vector<std::string> itemsLooted;
   /// Frames and scaled game seconds from the battle scene's load to the run's end (or to the last
   /// frame seen).
   long long frames = 0;
@@ -70,4 +78,8 @@ class RunReport : public furrow::Subsystem {
   long long startFrame_ = 0;
   double startTime_ = 0.0;
   long long sinceEnd_ = 0;
+  // The profile's harvest points and the owned list's length before the tally (followed until it
+  // starts: a revive paid in harvest points comes before it).
+  int balanceBefore_ = 0;
+  std::size_t ownedBefore_ = 0;
 };

@@ -262,6 +262,101 @@ TEST(AutopilotDecisions, ChoosesByPreferenceRetriesAndHealsWhenLow) {
   }
 }
 
+/// The end screen as seen: a revive offer with the buttons `offered` side by side, or (none offered) the
+/// tally, with the way back once the loot is done.
+Seen endScreen(const std::vector<std::string>& offered, bool lootDone = false) {
+  Seen s = battle();
+  s.alive = false;
+  s.ended = true;
+  Seen::EndScreen es;
+  for (std::size_t i = 0; i < offered.size(); ++i)
+    es.revive.push_back({offered[i], Vec2(200.f + 300.f * float(i), 1200.f)});
+  es.lootDone = lootDone;
+  if (lootDone) es.menuButton = Vec2(720, 300);
+  s.endScreen = es;
+  return s;
+}
+
+TEST(AutopilotBetweenRuns, TakesTheReviveAsSetTriesTheNextWhenOneCannotBePaidAndElseDeclines) {
+  struct Case {
+    std::string setting;
+    std::vector<std::string> offered;
+    std::vector<std::string> taps;  // while the offer stays up
+  };
+  const std::vector<Case> cases{
+      {"none", {"CrystalsRevive", "VideoRevive", "NoThanks"}, {"NoThanks", "NoThanks"}},
+      {"video", {"CrystalsRevive", "VideoRevive", "NoThanks"}, {"VideoRevive", "NoThanks"}},
+      {"video", {"CrystalsRevive", "HarvestPointsRevive", "NoThanks"}, {"NoThanks"}},
+      {"crystals", {"CrystalsRevive", "VideoRevive", "NoThanks"}, {"CrystalsRevive", "NoThanks"}},
+      {"harvest", {"CrystalsRevive", "HarvestPointsRevive", "NoThanks"}, {"HarvestPointsRevive", "NoThanks"}},
+      {"any", {"CrystalsRevive", "HarvestPointsRevive", "NoThanks"},
+       {"CrystalsRevive", "HarvestPointsRevive", "NoThanks"}},
+      {"any", {"CrystalsRevive", "VideoRevive", "NoThanks"}, {"VideoRevive", "CrystalsRevive", "NoThanks"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    Hands h;
+    Autopilot p(h.engine, h.script, {1, autopilot::reviveButtons(c.setting)});
+    const Seen s = endScreen(c.offered);
+    std::vector<std::string> taps;
+    long long first = -1, previous = -1000;
+    for (long long frame = 1; frame < 400 && taps.size() < c.taps.size(); ++frame) {
+      const Decision d = p.decide(s, frame);
+      if (d.kind != Kind::Tap) continue;
+      if (first < 0) first = frame;
+      EXPECT_GE(frame - previous, Autopilot::kTapRetryFrames) << "gives the screen time to react";
+      previous = frame;
+      for (const auto& b : s.endScreen->revive)
+        if (b.screen == d.tap) taps.push_back(b.label);
+    }
+    EXPECT_EQ(taps, c.taps);
+    EXPECT_GE(first, 1 + Autopilot::kSettleFrames) << "looks at the offer before tapping";
+    EXPECT_EQ(p.runsEnded(), 0);
+  }
+  EXPECT_TRUE(autopilot::reviveButtons("none").empty());
+}
+
+TEST(AutopilotBetweenRuns, WaitsThroughTheTallyGoesBackPlaysAgainAndStopsAfterTheRunsAsked) {
+  Hands h;
+  Autopilot p(h.engine, h.script, {2, {}});
+  long long frame = 1;
+  // Decides on `s` frame after frame until a tap (at most `limit` frames): the frames before it and
+  // the tap, or -1.
+  auto untilTap = [&](const Seen& s, int limit) -> std::pair<int, Decision> {
+    for (int i = 0; i < limit; ++i) {
+      const Decision d = p.decide(s, frame++);
+      if (d.kind == Kind::Tap) return {i, d};
+    }
+    return {-1, Decision{}};
+  };
+  EXPECT_EQ(untilTap(endScreen({}), 300).first, -1) << "the tally and the loot are watched, hands off";
+  EXPECT_EQ(p.runsEnded(), 0);
+  const Seen done = endScreen({}, true);
+  auto [waited, back] = untilTap(done, 300);
+  EXPECT_GE(waited, Autopilot::kSettleFrames);
+  EXPECT_EQ(back.tap, Vec2(720, 300)) << "back to the farm";
+  EXPECT_EQ(p.runsEnded(), 1) << "counted once, however long the screen stays";
+  // The scene change is on its way: no second tap at once, but one later if the screen stays.
+  EXPECT_EQ(untilTap(done, Autopilot::kSceneTapRetryFrames - 1).first, -1);
+  EXPECT_EQ(untilTap(done, 2).second.tap, Vec2(720, 300));
+  EXPECT_EQ(p.runsEnded(), 1);
+
+  Seen menu;
+  menu.playButton = Vec2(720, 500);
+  auto [inMenu, play] = untilTap(menu, 300);
+  EXPECT_GE(inMenu, Autopilot::kSettleFrames);
+  EXPECT_EQ(play.tap, Vec2(720, 500));
+
+  // The second run: the fight as before, then its end screen.
+  Seen fight = battle();
+  fight.enemies = {enemyAt({0, 0, 9})};
+  EXPECT_EQ(p.decide(fight, frame++).kind, Kind::Stand);
+  EXPECT_EQ(untilTap(endScreen({}, true), 300).first, -1) << "all runs played: no way back";
+  EXPECT_EQ(p.runsEnded(), 2);
+  EXPECT_EQ(untilTap(menu, 300).first, -1);
+  EXPECT_EQ(p.decide(menu, frame).why, "all runs played");
+}
+
 TEST(AutopilotDecisions, RunsAlongTheFloorNotIntoAWall) {
   Hands h;
   furrow::WorldServices services(h.engine);
@@ -377,20 +472,76 @@ using test::freshFolder;
 using test::runFurrow;
 using test::slurp;
 
-/// A data folder whose store says the tutorial was played (or not).
-fs::path dataFolder(const fs::path& dir, bool tutorialPlayed) {
+/// A data folder whose store says the tutorial was played (or not), with the rows `more` (SQL values
+/// of the prefs table) stored too.
+fs::path dataFolder(const fs::path& dir, bool tutorialPlayed, const std::string& more = "") {
   const fs::path d = dir / "D";
   fs::create_directories(d);
-  if (!tutorialPlayed) return d;
+  if (!tutorialPlayed && more.empty()) return d;
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open((d / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db,
-               "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN "
-               "('int','float','string')), value);"
-               "INSERT INTO prefs VALUES('FirstTime','int',1);",
-               nullptr, nullptr, nullptr);
+  std::string rows = tutorialPlayed ? "('FirstTime','int',1)" : "";
+  if (!more.empty()) rows += (rows.empty() ? "" : ",") + more;
+  const std::string sql =
+      "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), "
+      "value); INSERT INTO prefs VALUES" + rows + ";";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   return d;
+}
+
+/// An int of the store in `data`; `fallback` when it is not there.
+long long storedInt(const fs::path& data, const std::string& key, long long fallback = -1) {
+  sqlite3* db = nullptr;
+  long long value = fallback;
+  if (sqlite3_open_v2((data / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+/// The names of the items in the owned-items file of `data`, as furrow-inventory dumps them.
+std::vector<std::string> ownedItems(const fs::path& data, const fs::path& dir) {
+  EXPECT_EQ(test::runProgram(FURROW_INVENTORY_BINARY, {"dump", (data / "InventoryOwnedFile.txt").string()}, dir), 0)
+      << slurp(dir / "stderr.txt");
+  std::vector<std::string> names;
+  for (const auto& item : nlohmann::json::parse(slurp(dir / "stdout.txt"))) names.push_back(item["name"]);
+  return names;
+}
+
+/// Plays headless from the launch with the built-in player and `args`; the report.
+nlohmann::ordered_json launch(const fs::path& dir, const fs::path& data, std::vector<std::string> args) {
+  args.insert(args.begin(), {"--headless", "--autoplay", "--data-dir", data.string(), "--report",
+                             (dir / "r.json").string(), "--log-file", (dir / "log.txt").string()});
+  const int rc = runFurrow(args, dir);
+  EXPECT_EQ(rc, 0) << slurp(dir / "stderr.txt");
+  if (!fs::exists(dir / "r.json")) {
+    ADD_FAILURE() << "no report; log:\n" << slurp(dir / "log.txt");
+    return {};
+  }
+  return nlohmann::ordered_json::parse(slurp(dir / "r.json"));
+}
+
+/// Checks that the store and the owned-items file of `data` hold what the runs of `report` banked and
+/// looted, on top of `startBalance` harvest points (less `spent`).
+void expectBanked(const nlohmann::ordered_json& report, const fs::path& data, const fs::path& dir,
+                  long long startBalance, long long spent = 0) {
+  long long banked = 0;
+  std::vector<std::string> looted;
+  for (const auto& run : report["runs"]) {
+    banked += run["harvestPointsBanked"].get<long long>();
+    for (const auto& name : run["itemsLooted"]) looted.push_back(name);
+    EXPECT_EQ(run["harvestPointsBanked"], run["coins"]) << "the tally banks the run's coins: " << run.dump();
+  }
+  EXPECT_EQ(storedInt(data, "HarvestPoints", 0), startBalance - spent + banked);
+  EXPECT_EQ(storedInt(data, "PlayerLevel", 1), report["runs"].back()["accountLevel"].get<long long>());
+  EXPECT_EQ(ownedItems(data, dir), looted);
 }
 
 /// Plays one run headless with the built-in player (to its end, or for `frames` frames); its report.
@@ -420,7 +571,8 @@ TEST(Autoplay, PlaysAChapterOneRunToItsEndTheSameWayForTheSameSeed) {
   for (const auto& [key, value] : run.items())
     keys.push_back(key);
   EXPECT_THAT(keys, ::testing::ElementsAre("chapter", "seed", "tutorial", "stageReached", "maxStage", "cleared",
-                                           "died", "ended", "kills", "coins", "level", "abilities", "frames",
+                                           "died", "revived", "ended", "kills", "coins", "level", "abilities",
+                                           "harvestPointsBanked", "accountLevel", "itemsLooted", "frames",
                                            "gameSeconds"));
   EXPECT_EQ(run["chapter"], 1);
   EXPECT_EQ(run["seed"], 7);
@@ -431,6 +583,9 @@ TEST(Autoplay, PlaysAChapterOneRunToItsEndTheSameWayForTheSameSeed) {
   EXPECT_GE(run["stageReached"].get<int>(), 3) << "several rooms cleared: " << run.dump();
   EXPECT_GT(run["kills"].get<int>(), 0);
   EXPECT_GT(run["coins"].get<int>(), 0);
+  EXPECT_EQ(run["revived"], false) << "revives are declined unless asked";
+  EXPECT_EQ(run["harvestPointsBanked"], run["coins"]);
+  EXPECT_GT(run["accountLevel"].get<int>(), 1) << "the tally came before the launch stopped";
   EXPECT_GT(run["frames"].get<long long>(), 0);
   EXPECT_GT(run["gameSeconds"].get<double>(), 0.0);
   EXPECT_TRUE(first["wallSeconds"].is_number());
@@ -451,6 +606,63 @@ TEST(Autoplay, AFirstLaunchPlaysThroughTheTutorialRoomsIntoTheChapter) {
   EXPECT_EQ(run["ended"], false) << "stopped by --frames";
   EXPECT_GE(run["stageReached"].get<int>(), 2) << "past the tutorial rooms: " << run.dump();
   EXPECT_GT(run["kills"].get<int>(), 0);
+}
+
+// Chapter 5 from the menu (stored as the selected chapter): short runs. The experience stored is close to a
+// level, so the tally raises it.
+constexpr const char* kShortRuns = "('ChapterEntered','int',4),('CurrentExp','float',90.0)";
+
+TEST(Autoplay, PlaysRunsInARowFromTheLaunchAndTheStoreKeepsWhatTheyBanked) {
+  const fs::path dir = freshFolder("autoplay-runs");
+  const fs::path data = dataFolder(dir, true, kShortRuns);
+  const auto report = launch(dir, data, {"--runs", "2", "--seed", "5"});
+  ASSERT_TRUE(report.contains("runs"));
+  ASSERT_EQ(report["runs"].size(), 2u) << report.dump();
+  for (const auto& run : report["runs"]) {
+    EXPECT_EQ(run["chapter"], 5) << "from the menu's play button, with the profile's chapter";
+    EXPECT_EQ(run["tutorial"], false);
+    EXPECT_EQ(run["ended"], true) << run.dump();
+    EXPECT_EQ(run["died"], true);
+    EXPECT_EQ(run["revived"], false);
+    EXPECT_TRUE(run["itemsLooted"].is_array());
+  }
+  EXPECT_GE(report["runs"][1]["accountLevel"], report["runs"][0]["accountLevel"]);
+  EXPECT_GT(report["runs"][1]["accountLevel"].get<int>(), 1) << report.dump();
+  expectBanked(report, data, dir, 0);
+  const std::string log = slurp(dir / "log.txt");
+  EXPECT_THAT(log, ::testing::HasSubstr("no thanks"));
+  EXPECT_THAT(log, ::testing::HasSubstr("back to the farm"));
+  EXPECT_THAT(log, ::testing::HasSubstr("run 2 of 2 is over"));
+
+  // The same seed, the same runs.
+  const fs::path again = freshFolder("autoplay-runs-again");
+  const auto second = launch(again, dataFolder(again, true, kShortRuns), {"--runs", "2", "--seed", "5"});
+  ASSERT_TRUE(second.contains("runs"));
+  EXPECT_EQ(second["runs"], report["runs"]);
+}
+
+TEST(Autoplay, TakesTheReviveItIsToldToAndThePriceIsPaidFromTheStore) {
+  // Crystals pay for a revive on every offer (each shows the crystal button), and the video is free.
+  // Launched into the battle: after the first run the way back leads to the menu and play to the battle.
+  const fs::path dir = freshFolder("autoplay-revive");
+  const fs::path data = dataFolder(dir, true, "('Crystals','int',100),('HarvestPoints','int',1000)");
+  const auto report =
+      launch(dir, data, {"--scene", "battle", "--chapter", "5", "--runs", "2", "--revive", "any", "--seed", "5"});
+  ASSERT_TRUE(report.contains("runs"));
+  ASSERT_EQ(report["runs"].size(), 2u) << report.dump();
+  for (const auto& run : report["runs"]) {
+    EXPECT_EQ(run["chapter"], 5);
+    EXPECT_EQ(run["revived"], true) << run.dump();
+    EXPECT_EQ(run["died"], true);
+    EXPECT_EQ(run["ended"], true) << "died again after the revive";
+  }
+  const std::string log = slurp(dir / "log.txt");
+  long long paidInCrystals = 0;
+  for (std::size_t at = log.find("revive: CrystalsRevive"); at != std::string::npos;
+       at = log.find("revive: CrystalsRevive", at + 1))
+    ++paidInCrystals;
+  EXPECT_EQ(storedInt(data, "Crystals"), 100 - 30 * paidInCrystals);
+  expectBanked(report, data, dir, 1000);
 }
 
 }  // namespace

@@ -48,6 +48,18 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
   EXPECT_TRUE(cl->autoplay);
   EXPECT_EQ(*cl->chapter, 5);
   EXPECT_EQ(*cl->report, "r.json");
+  EXPECT_EQ(cl->runs, 1) << "one run unless asked";
+  EXPECT_EQ(cl->revive, CommandLine::Revive::None) << "revives are declined unless asked";
+
+  cl = parseCommandLine({"--autoplay", "--runs", "3", "--revive", "video"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->runs, 3);
+  EXPECT_EQ(cl->revive, CommandLine::Revive::Video);
+  for (const char* name : {"none", "any", "video", "crystals", "harvest"}) {
+    const auto r = parseRevive(name);
+    ASSERT_TRUE(r) << name;
+    EXPECT_STREQ(reviveName(*r), name);
+  }
 
   struct Bad {
     std::vector<std::string> args;
@@ -63,7 +75,14 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         Bad{{"--scene", "battle", "--chapter"}, "--chapter needs a value"},
         Bad{{"--chapter", "2"}, "--chapter goes with --scene battle"},
         Bad{{"--scene", "menu", "--chapter", "2"}, "--chapter goes with --scene battle"},
-        Bad{{"--report"}, "--report needs a value"}}) {
+        Bad{{"--report"}, "--report needs a value"},
+        Bad{{"--autoplay", "--runs", "0"}, "--runs needs a number of runs from 1 to 1000, not '0'"},
+        Bad{{"--autoplay", "--runs", "-2"}, "not '-2'"}, Bad{{"--autoplay", "--runs", "two"}, "not 'two'"},
+        Bad{{"--autoplay", "--runs", "1001"}, "not '1001'"}, Bad{{"--autoplay", "--runs"}, "--runs needs a value"},
+        Bad{{"--runs", "2"}, "--runs goes with --autoplay"},
+        Bad{{"--autoplay", "--revive", "maybe"}, "--revive needs one of none, any, video, crystals, harvest"},
+        Bad{{"--autoplay", "--revive"}, "--revive needs a value"},
+        Bad{{"--revive", "any"}, "--revive goes with --autoplay"}}) {
     EXPECT_FALSE(parseCommandLine(b.args, error));
     EXPECT_THAT(error, ::testing::HasSubstr(b.message));
   }
@@ -75,11 +94,13 @@ TEST(Furrow, BadArgumentsExitWithTwoAndHelpListsEveryOption) {
   EXPECT_THAT(slurp(dir / "stderr.txt"), ::testing::HasSubstr("--frames needs a whole number"));
   EXPECT_EQ(runFurrow({"--scene", "battle", "--chapter", "9"}, dir), 2);
   EXPECT_THAT(slurp(dir / "stderr.txt"), ::testing::HasSubstr("--chapter needs a chapter number"));
+  EXPECT_EQ(runFurrow({"--headless", "--autoplay", "--runs", "0"}, dir), 2);
+  EXPECT_THAT(slurp(dir / "stderr.txt"), ::testing::HasSubstr("--runs needs a number of runs"));
   EXPECT_EQ(runFurrow({"--help"}, dir), 0);
   const std::string help = slurp(dir / "stdout.txt");
   for (const char* option :
        {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--dump-state", "--log-file",
-        "--chapter", "--autoplay", "--report"})
+        "--chapter", "--autoplay", "--runs", "--revive", "--report"})
     EXPECT_THAT(help, ::testing::HasSubstr(option));
   EXPECT_EQ(runFurrow({"--headless", "--frames", "1", "--scene", "no-such-scene", "--data-dir",
                        (dir / "d").string()},
