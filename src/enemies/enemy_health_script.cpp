@@ -145,6 +145,12 @@ void EnemyHealthScript::onTriggerEnter(const furrow::TriggerEvent& e) {
     BulletScript* bullet = other ? other->getComponentInParent<BulletScript>() : nullptr;
     if (!bullet && other) bullet = other->getComponentInChildren<BulletScript>(true);
     const int carried = bullet ? bullet->damage : 0;
+    const std::int64_t step = engine().time().fixedStepCount();
+    if (step != hitsStep) {
+      stepHits.clear();
+      hitsStep = step;
+    }
+    stepHits.push_back({bullet, health});
     ApplyDamage(carried + engine().random().range(-10, 11));
     if (bullet && bullet->stun) RunStun(0.75f);
   }
@@ -155,6 +161,13 @@ void EnemyHealthScript::onTriggerEnter(const furrow::TriggerEvent& e) {
     ApplyDamage((explosion ? explosion->damage : 0) + engine().random().range(-3, 3));
   }
   if (tag == "Cheese") RunStun(2.f);
+}
+
+float EnemyHealthScript::HealthBeforeHitBy(const furrow::Component* bullet) const {
+  if (hitsStep == engine().time().fixedStepCount())
+    for (const HitRecord& r : stepHits)
+      if (r.bullet == bullet) return r.healthBefore;
+  return health;
 }
 
 void EnemyHealthScript::ApplyDamage(int d) {

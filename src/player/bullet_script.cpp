@@ -49,23 +49,6 @@ void BulletScript::onEnable() {
   trackingTimer = 0.f;
 }
 
-void BulletScript::onFixedUpdate() {
-  healthBeforeStep.clear();
-  furrow::PhysicsWorld* world = engine().service<furrow::PhysicsWorld>();
-  if (!world) return;
-  // A hit delivered after this step overlaps now already (contacts are found at the step's start poses).
-  const float reach = 1.f + (rb ? glm::length(rb->velocity()) : 0.f) * furrow::Time::kFixedDeltaTime;
-  for (furrow::Collider* c : world->overlapSphere(transform().position(), reach, furrow::layers::mask(furrow::layers::kEnemy),
-                                                  furrow::QueryTriggers::Collide)) {
-    const EnemyHealthScript* h = c->entity().getComponentInParent<EnemyHealthScript>();
-    if (!h) continue;
-    furrow::EntityRef owner = h->entity().ref();
-    bool known = false;
-    for (const auto& [e, hp] : healthBeforeStep) known = known || e == owner;
-    if (!known) healthBeforeStep.emplace_back(owner, h->health);
-  }
-}
-
 void BulletScript::onUpdate() {
   const float dt = engine().time().deltaTime();
   if (canRotate && mesh) mesh->transform().rotate(rotateAmount * dt);
@@ -101,11 +84,7 @@ void BulletScript::onTriggerEnter(const furrow::TriggerEvent& e) {
   // The enemy takes the damage itself (with its own spread); a hit that should kill sets off the
   // kill effects here.
   const EnemyHealthScript* health = enemy->getComponentInParent<EnemyHealthScript>();
-  float healthNow = health ? health->health : 0.f;
-  if (health)
-    for (const auto& [e, hp] : healthBeforeStep)
-      if (e == &health->entity()) healthNow = hp;
-  if (health && !(healthNow > float(damage))) {
+  if (health && !(health->HealthBeforeHitBy(this) > float(damage))) {
     if (explosive) {
       if (furrow::Entity* ex = createAt(eng, explosionPrefab, enemyPos, templateRotation(explosionPrefab)))
         if (auto* eb = ex->getComponentInChildren<ExplosionBullet>(true)) eb->damage = damage;

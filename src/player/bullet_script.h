@@ -41,8 +41,6 @@ class BulletScript : public furrow::Component {
   void onCreate() override;
   /// Taken from the pool: a fresh flight.
   void onEnable() override;
-  /// Notes the health of the enemies within reach before the physics step's hits are delivered.
-  void onFixedUpdate() override;
   void onUpdate() override;
   void onTriggerEnter(const furrow::TriggerEvent& e) override;
   void onCollisionEnter(const furrow::CollisionEvent& e) override;
@@ -53,7 +51,4 @@ class BulletScript : public furrow::Component {
   furrow::Vec3 rotateAmount{0.f, 0.f, 720.f};
   float trackingTimer = 0.f;
   float trackingTimerLimit = 1.f;
-  /// Health of nearby enemies at the start of the current physics step: the kill effects judge a hit
-  /// by the health the enemy had before it, whichever side hears of the hit first.
-  std::vector<std::pair<furrow::EntityRef, float>> healthBeforeStep;
 };
