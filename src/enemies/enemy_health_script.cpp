@@ -181,24 +181,7 @@ void EnemyHealthScript::ShowDamageNumber(int d) {
   // depend on which templates are set.
   const int x = engine().random().range(-100, 101);
   const int y = 100 + engine().random().range(-10, 31);
-  Entity* back = engine().find("BackCanvas");
-  if (!damageText || !back) return;
-  Entity* number = engine().instantiate(damageText, back);
-  if (!number) return;
-  const Vec2 offset{float(x), float(y)};
-  if (auto* label = number->getComponentInChildren<ui::Text>(true)) label->setText(std::to_string(d));
-  if (auto* value = number->getComponent<ValueTextScript>()) {
-    value->owner = entity().ref();
-    value->offset = offset;
-    if (auto* label = value->valueText.get()) label->setText(std::to_string(d));
-    value->PlaceNow();
-  } else if (ui::RectTransform* rt = rectOf(number)) {
-    if (furrow::Camera* cam = furrow::Camera::main(engine())) {
-      const Vec3 p = cam->worldToScreenPoint(transform().position());
-      rt->setScreenPosition(Vec2(p.x, p.y));
-    }
-    rt->setAnchoredPosition(rt->anchoredPosition + offset);
-  }
+  ValueTextScript::Show(engine(), damageText, entity().ref(), std::to_string(d), Vec2(float(x), float(y)));
 }
 
 void EnemyHealthScript::TakeDamage() {

@@ -105,16 +105,9 @@ void PlayerScript::TakeDamage(int damage) {
 
   furrow::Engine& eng = engine();
   if (damageText) {
-    furrow::Entity* backCanvas = eng.find("BackCanvas");
-    if (furrow::Entity* number = eng.instantiate(damageText, backCanvas)) {
-      if (auto* vt = number->getComponent<ValueTextScript>()) {
-        vt->owner = entity().ref();
-        if (furrow::ui::Text* t = vt->valueText.get()) t->setText("-" + std::to_string(d));
-        vt->offset = furrow::Vec2(float(eng.random().range(-100, 101)),
-                                  100.f + float(eng.random().range(-10, 31)));
-        vt->PlaceNow();
-      }
-    }
+    const float x = float(eng.random().range(-100, 101));
+    const float y = 100.f + float(eng.random().range(-10, 31));
+    ValueTextScript::Show(eng, damageText, entity().ref(), "-" + std::to_string(d), {x, y});
   }
 
   if (healthPoints <= 0) {

@@ -19,6 +19,20 @@ void ValueTextScript::onStart() {
   if (furrow::ui::Text* t = valueText.get()) t->color = own ? kOwnHit : kEnemyHit;
 }
 
+ValueTextScript* ValueTextScript::Show(furrow::Engine& engine, const furrow::TemplateRef& numberTemplate,
+                                       furrow::EntityRef owner, const std::string& text, furrow::Vec2 offset) {
+  furrow::Entity* back = engine.find("BackCanvas");
+  if (!numberTemplate || !back) return nullptr;
+  furrow::Entity* number = engine.instantiate(numberTemplate, back);
+  ValueTextScript* value = number ? number->getComponent<ValueTextScript>() : nullptr;
+  if (!value) return nullptr;
+  value->owner = owner;
+  value->offset = offset;
+  if (furrow::ui::Text* label = value->valueText.get()) label->setText(text);
+  value->PlaceNow();
+  return value;
+}
+
 void ValueTextScript::PlaceNow() {
   if (furrow::Entity* o = owner.get()) {
     lastPos = o->transform().position();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/field_visitor.h"
 #include "platform/core/math.h"
@@ -25,6 +27,11 @@ class ValueTextScript : public furrow::Component {
   void DestroyText();
   /// Places the number over its owner now (the creator calls it after setting owner and offset).
   void PlaceNow();
+
+  /// Creates a number from `numberTemplate` on the "BackCanvas" showing `text` over `owner` with
+  /// `offset`; nullptr when the template or the canvas is missing.
+  static ValueTextScript* Show(furrow::Engine& engine, const furrow::TemplateRef& numberTemplate,
+                               furrow::EntityRef owner, const std::string& text, furrow::Vec2 offset);
 
   void onStart() override;
   void onLateUpdate() override;
