@@ -69,6 +69,10 @@ void BulletScript::onTriggerEnter(const furrow::TriggerEvent& e) {
   if (std::string_view(e.otherTag) != "Enemy") return;
   furrow::Entity* enemy = e.other.get();
   if (!enemy) return;
+  // An enemy has a trigger that takes hits and a solid body that pushes, and a throw overlaps both:
+  // only the collider the enemy takes hits on counts, so every effect follows one hit the enemy took.
+  const EnemyHealthScript* health = enemy->getComponentInParent<EnemyHealthScript>();
+  if (health && health->HitCollider() && e.otherCollider.getComponent() != health->HitCollider()) return;
   furrow::Engine& eng = engine();
   const furrow::Vec3 enemyPos = enemy->transform().position();
 
@@ -83,7 +87,6 @@ void BulletScript::onTriggerEnter(const furrow::TriggerEvent& e) {
 
   // The enemy takes the damage itself (with its own spread); a hit that should kill sets off the
   // kill effects here.
-  const EnemyHealthScript* health = enemy->getComponentInParent<EnemyHealthScript>();
   if (health && !(health->HealthBeforeHitBy(this) > float(damage))) {
     if (explosive) {
       if (furrow::Entity* ex = createAt(eng, explosionPrefab, enemyPos, templateRotation(explosionPrefab)))

@@ -14,6 +14,7 @@
 #include "platform/ui/text.h"
 #include "player/player_script.h"
 #include "run/level_script.h"
+#include "shell/account_levels.h"
 #include "shell/fade_control_script.h"
 #include "shell/player_attributes.h"
 #include "shell/store_keys.h"
@@ -185,17 +186,11 @@ void EndScreenScript::ShowExpAddition() {
   currentExp = c;
   requiredExp = r0;
 
-  float x = c + static_cast<float>(e);
-  float r = r0;
-  int levels = 1;
-  // A requirement that never grows past 0 would count levels forever; the profile stops there too.
-  while (x >= r && r > 0.f) {
-    x -= r;
-    r += levelAdd;
-    ++levels;
-  }
-  loops = levels;
-  endExp = x;
+  // The bar walks exactly the levels the profile banks: one segment per level gained, and the last
+  // into the level reached.
+  const AccountLevelWalk walk = WalkAccountLevels(c, r0, levelAdd, static_cast<float>(e));
+  loops = walk.levelsGained + 1;
+  endExp = walk.exp;
 
   timeForEachExpFill.assign(loops, 0.f);
   progressCheckpoints.assign(loops, 0.f);
@@ -210,6 +205,7 @@ void EndScreenScript::ShowExpAddition() {
       amount = r0 + static_cast<float>(i) * levelAdd;
     else
       amount = endExp;
+    amount = std::max(amount, 0.f);  // a damaged store can hold more experience than its requirement
     timeForEachExpFill[i] = e > 0 ? amount * totalTimeForFill / static_cast<float>(e) : 0.f;
     sum += timeForEachExpFill[i];
     progressCheckpoints[i] = sum;

@@ -5,6 +5,7 @@
 #include "equipment/item_database.h"
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
+#include "shell/account_levels.h"
 #include "shell/store_keys.h"
 
 void PlayerAttributes::onCreate() {
@@ -51,14 +52,10 @@ void PlayerAttributes::load() {
 }
 
 void PlayerAttributes::AddExp(int amount) {
-  currExp += float(amount);
-  while (currExp >= nextLevelExp) {
-    // A stored requirement of zero or less that never grows would level up forever.
-    if (nextLevelExp <= 0.f && nextLevelAdd <= 0.f) break;
-    currExp -= nextLevelExp;
-    nextLevelExp += nextLevelAdd;
-    ++playerLevel;
-  }
+  const AccountLevelWalk walk = WalkAccountLevels(currExp, nextLevelExp, nextLevelAdd, float(amount));
+  currExp = walk.exp;
+  nextLevelExp = walk.required;
+  playerLevel += walk.levelsGained;
   furrow::KeyValueStore& s = engine().store();
   s.setInt(keys::PlayerLevel, playerLevel);
   s.setFloat(keys::CurrentExp, currExp);

@@ -81,6 +81,26 @@ TEST(BattleContent, EveryRoomLoadsWithItsGateEntryAndProgressor) {
   EXPECT_EQ(w.errors(), "");
 }
 
+/// Paths of the entities under `e` on the wall layer that are not tagged "Wall".
+void untaggedWalls(const Entity& e, const std::string& path, std::vector<std::string>& out) {
+  const std::string here = path + "/" + e.name();
+  if (e.layer() == 8 && e.tag() != "Wall") out.push_back(here);
+  for (Entity* c : e.transform().children()) untaggedWalls(*c, here, out);
+}
+
+// Lunges end and stun on whatever is tagged "Wall", and rays and bounces meet the wall layer: every
+// obstacle a crow can run into must be both.
+TEST(BattleContent, EverythingOnTheWallLayerIsTaggedWall) {
+  test::RunWorld w(kAssets);
+  for (const std::string& path : allRooms()) {
+    const Template* t = w.engine.templates().get(path);
+    ASSERT_NE(t, nullptr) << path << ": " << w.errors();
+    std::vector<std::string> bad;
+    untaggedWalls(t->root(), "", bad);
+    EXPECT_TRUE(bad.empty()) << path << ": " << ::testing::PrintToString(bad);
+  }
+}
+
 TEST(BattleContent, EveryChapterHasNormalAngelAndBossRooms) {
   test::RunWorld w(kAssets);
   Entity* shell = w.engine.createEntity("Holder");

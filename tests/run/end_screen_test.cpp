@@ -13,6 +13,7 @@
 #include "platform/core/entity.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -116,6 +117,41 @@ TEST_F(EndScreenTest, TallyPassesThroughEveryLevelGainedAndBanksTheCoins) {
   EXPECT_TRUE(activeAt("MenuButton"));
 }
 
+// The bar and the profile walk one level curve: whatever the stored values, the tally shows as many
+// levels as the profile banks, and ends where the profile's experience ends.
+TEST_F(EndScreenTest, TheTallyShowsTheLevelsTheProfileBanks) {
+  struct Case {
+    const char* name;
+    float exp, required, growth;
+    int coins;
+    int levels;
+  };
+  const Case cases[] = {
+      {"one level", 90, 100, 50, 30, 1},
+      {"three levels", 0, 100, 50, 90, 3},  // 450: 100 + 150 + 200
+      {"a stored requirement of 0 that grows", 0, 0, 50, 4, 1},
+      {"a requirement that never grows", 0, 0, 0, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pa->playerLevel = 1;
+    pa->currExp = c.exp;
+    pa->nextLevelExp = c.required;
+    pa->nextLevelAdd = c.growth;
+    player->harvestPoints = c.coins;
+    EndScreenScript* s = open("show");
+    ASSERT_LT(w.framesUntil([&] { return s->Loops() > 0; }, 90), 90);
+    EXPECT_EQ(pa->playerLevel, 1 + c.levels);
+    EXPECT_EQ(s->Loops() - 1, c.levels) << "segments after the first are levels gained";
+    EXPECT_FLOAT_EQ(s->EndExp(), pa->currExp);
+    w.framesUntil([&] { return s->LootDone(); }, 45 * 6);
+    EXPECT_TRUE(s->LootDone()) << "the bar reaches its end";
+    EXPECT_EQ(textAt("Tally/LevelText"), std::to_string(1 + c.levels));
+    w.engine.destroy(&s->entity());
+    w.frames(1);
+  }
+}
+
 TEST_F(EndScreenTest, NoCoinsGoStraightToTheLoot) {
   EndScreenScript* s = open("show");
   w.framesUntil([&] { return s->LootDone(); }, 90);
@@ -191,12 +227,27 @@ TEST_F(EndScreenTest, TheOfferCountsDownAndClosesIntoTheTally) {
   EXPECT_EQ(textAt("Revive/Ring/Count"), "0");
 }
 
+// "No thanks" goes to the tally long before the countdown would: with the press, the tally starts while
+// the ring still counts; without it, the offer is still up at the same moment.
 TEST_F(EndScreenTest, DecliningLeadsToTheTallyToo) {
-  EndScreenScript* s = open("lose");
-  w.frames(30);
-  s->CloseRevive();
-  w.frames(30);
-  EXPECT_GT(s->Loops(), 0);
+  for (const bool press : {true, false}) {
+    SCOPED_TRACE(press ? "No thanks pressed" : "left alone");
+    EndScreenScript* s = open("lose");
+    w.frames(30);
+    ASSERT_TRUE(activeAt("Revive"));
+    ASSERT_EQ(s->Loops(), 0);
+    if (press) {
+      furrow::Entity* no = screenEntity->transform().find("Revive/NoThanks");
+      ASSERT_NE(no, nullptr);
+      no->getComponent<furrow::ui::Button>()->press();
+    }
+    w.frames(30);  // 1.3 s after the offer opened: the countdown has 3 s to go
+    EXPECT_EQ(s->Loops() > 0, press);
+    EXPECT_EQ(activeAt("Revive"), !press);
+    EXPECT_NE(textAt("Revive/Ring/Count"), "0") << "the countdown did not run out";
+    w.engine.destroy(&s->entity());
+    w.frames(1);
+  }
 }
 
 TEST_F(EndScreenTest, RevivesChargeTheirPriceOrWarn) {

@@ -7,6 +7,7 @@
 #include "equipment/item_database.h"
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
+#include "shell/account_levels.h"
 #include "shell/player_attributes.h"
 #include "support/test_world.h"
 
@@ -124,6 +125,24 @@ TEST_F(PlayerAttributesTest, AStoredRequirementThatNeverGrowsDoesNotHang) {
   pa.AddExp(10);
   EXPECT_EQ(pa.playerLevel, 1);
   EXPECT_FLOAT_EQ(pa.currExp, 10.f);
+}
+
+// Damaged stores hold any numbers: each gain still ends, and gains at most the bounded number of levels.
+TEST(AccountLevels, HugeOrTinyStoredValuesEnd) {
+  struct Case {
+    float exp, required, growth, gain;
+    int maxLevels;
+  };
+  const Case cases[] = {
+      {3e38f, 100.f, 50.f, 1.f, 0},             // too large to pay a requirement from
+      {0.f, 1.f, 0.f, 2e9f, kMaxLevelsPerGain},  // a level per point of experience
+      {0.f, 1e-30f, 1e-30f, 2e9f, 0},
+  };
+  for (const Case& c : cases) {
+    const AccountLevelWalk walk = WalkAccountLevels(c.exp, c.required, c.growth, c.gain);
+    EXPECT_LE(walk.levelsGained, c.maxLevels) << c.exp << " " << c.required;
+    EXPECT_GE(walk.levelsGained, 0);
+  }
 }
 
 TEST_F(PlayerAttributesTest, ASecondProfileRemovesItsOwnEntity) {
