@@ -186,6 +186,7 @@ void PlayerScript::UpdateMovementAndAttack() {
 void PlayerScript::onFixedUpdate() {
   if (healthPoints <= 0) return;
   KeepOnFloor();
+  HoldFooting();
   const float dt = engine().time().deltaTime();
   if (direction != furrow::Vec3(0.f)) {
     transform().setRotation(furrow::lookRotation(direction));
@@ -201,6 +202,26 @@ void PlayerScript::onFixedUpdate() {
     const furrow::Vec3 v = direction * movementSpeed;
     body->setVelocity(furrow::Vec3(v.x, body->useGravity() ? body->velocity().y : v.y, v.z));
   }
+}
+
+void PlayerScript::HoldFooting() {
+  // Standing still is how the farmhand throws, so a crowd pressing in must not slide it across the
+  // room: while it stands, whatever the last physics step pushed it by is taken back. A move larger
+  // than any push in one step is the game placing it (a room change, a rescue), and becomes the new
+  // footing.
+  constexpr float kLargestPush = 1.f;
+  const furrow::Vec3 here = transform().position();
+  if (direction != furrow::Vec3(0.f)) {
+    hasFooting = false;
+    return;
+  }
+  const furrow::Vec3 slip(here.x - footing.x, 0.f, here.z - footing.z);
+  if (hasFooting && glm::length(slip) < kLargestPush) {
+    if (slip != furrow::Vec3(0.f)) transform().setPosition(furrow::Vec3(footing.x, here.y, footing.z));
+    return;
+  }
+  footing = here;
+  hasFooting = true;
 }
 
 void PlayerScript::KeepOnFloor() {

@@ -156,6 +156,10 @@ class PlayerScript : public furrow::Component {
   void KeepOnFloor();
   furrow::Vec3 lastFloorPosition{0.f};
   bool hasFloorPosition = false;
+  /// Holds a standing farmhand where it stopped against pushes from enemies' bodies.
+  void HoldFooting();
+  furrow::Vec3 footing{0.f};
+  bool hasFooting = false;
   // Per-frame steps, split by concern.
   void UpdateMovementAndAttack();
   void UpdateVitals();
