@@ -75,7 +75,8 @@ F11 toggles fullscreen.
                      frames and game time
   --dump-state FILE  at exit, write every live entity and its component fields to FILE as JSON
   --log-file FILE    also write the development log to FILE
-  --assets DIR       content folder (default: the one the game was built with)
+  --assets DIR       content folder (default: ../share/furrow beside an installed game, else
+                     the one the game was built with)
   --width N          width of the window in pixels (default 720)
   --height N         height of the window in pixels (default 1280)
   --screenshot FILE  write a PNG of the last frame drawn to FILE (needs a window; with --frames N
@@ -83,11 +84,18 @@ F11 toggles fullscreen.
   --list-sounds      list every sound of the game (name, kind, length) and exit
   --render-sound NAME --out FILE.wav
                      synthesise the sound NAME into a WAV file and exit
+  --version          print the name and version and exit
   --help             show this text
 
 Exit codes: 0 success, 1 the game could not run (a scene or the data folder failed), 2 bad arguments.
 )";
 }
+
+#ifndef FURROW_VERSION
+#define FURROW_VERSION "unknown"
+#endif
+
+std::string versionText() { return std::string("furrow ") + FURROW_VERSION + "\n"; }
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
   CommandLine cl;
@@ -104,6 +112,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     std::string v;
     if (a == "--headless") {
       cl.headless = true;
+    } else if (a == "--version") {
+      cl.version = true;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else if (a == "--frames") {

@@ -39,6 +39,7 @@ struct CommandLine {
   /// At exit, write a JSON summary of every run played to this file.
   std::optional<std::string> report;
   bool help = false;
+  bool version = false;
 };
 
 /// Parses `args` (without the program name). On a bad argument returns nullopt and sets `error`.
@@ -50,3 +51,6 @@ std::optional<CommandLine::Revive> parseRevive(const std::string& name);
 
 /// The --help text.
 std::string usageText();
+
+/// The --version text: the game's name and version, as the build states it.
+std::string versionText();

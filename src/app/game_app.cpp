@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/autopilot.h"
+#include "app/install_layout.h"
 #include "app/run_report.h"
 
 #include <chrono>
@@ -74,6 +75,7 @@ GameApp::~GameApp() {
 std::filesystem::path GameApp::assetFolder(const CommandLine& options) {
   if (options.assets) return *options.assets;
   if (const char* env = std::getenv("FURROW_ASSETS"); env && *env) return env;
+  if (auto installed = contentBesideExecutable()) return *installed;
   return FURROW_DEFAULT_ASSET_DIR;
 }
 
@@ -126,7 +128,8 @@ int GameApp::run() {
     e.addSubsystem(report_.get());
   }
 
-  e.log().info("furrow: data folder " + dataFolder_.string() + ", seed " + std::to_string(seed));
+  e.log().info("furrow: content " + e.templates().assetDir().string() + ", data folder " + dataFolder_.string() +
+               ", seed " + std::to_string(seed));
   if (!loadFirstScene()) return 1;
 
   const auto wallStart = std::chrono::steady_clock::now();

@@ -41,7 +41,8 @@ class GameApp {
   /// Runs the game; returns the process exit code.
   int run();
 
-  /// The content folder: --assets, else $FURROW_ASSETS, else the one the game was built with.
+  /// The content folder: --assets, else $FURROW_ASSETS, else ../share/furrow beside an installed
+  /// game's executable, else the one the game was built with.
   static std::filesystem::path assetFolder(const CommandLine& options);
   /// Registers every component type of the game.
   static void registerComponents(furrow::ComponentRegistry& registry);

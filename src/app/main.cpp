@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::fputs(versionText().c_str(), stdout);
+    return 0;
+  }
   if (options->listSounds) return listSounds(GameApp::assetFolder(*options));
   if (options->renderSound)
     return renderSound(GameApp::assetFolder(*options), *options->renderSound, *options->out);

@@ -251,15 +251,19 @@ void Canvas::outline(float width, Rgba colour) {
     }
 }
 
-furrow::Image Canvas::image() const {
-  furrow::Image img(size_, size_);
-  const float samples = float(ss_ * ss_);
-  for (int y = 0; y < size_; ++y)
-    for (int x = 0; x < size_; ++x) {
+furrow::Image Canvas::image() const { return image(size_); }
+
+furrow::Image Canvas::image(int pixels) const {
+  // Each pixel averages the block of samples it covers; `pixels` divides the sample count.
+  const int block = n_ / pixels;
+  furrow::Image img(pixels, pixels);
+  const float samples = float(block * block);
+  for (int y = 0; y < pixels; ++y)
+    for (int x = 0; x < pixels; ++x) {
       float sum[4] = {0.f, 0.f, 0.f, 0.f};
-      for (int sy = 0; sy < ss_; ++sy)
-        for (int sx = 0; sx < ss_; ++sx) {
-          const float* s = &rgba_[(std::size_t(y * ss_ + sy) * n_ + std::size_t(x * ss_ + sx)) * 4];
+      for (int sy = 0; sy < block; ++sy)
+        for (int sx = 0; sx < block; ++sx) {
+          const float* s = &rgba_[(std::size_t(y * block + sy) * n_ + std::size_t(x * block + sx)) * 4];
           for (int k = 0; k < 4; ++k)
             sum[k] += s[k];
         }

@@ -85,6 +85,9 @@ class Canvas {
 
   /// The picture: samples averaged per pixel, straight RGBA.
   furrow::Image image() const;
+  /// The picture at `pixels` x `pixels`, when `pixels` divides size x supersample (the same painting
+  /// at another resolution, for icons wanted in several sizes).
+  furrow::Image image(int pixels) const;
 
  private:
   P place(P p) const;
