@@ -510,10 +510,12 @@ Decision Autopilot::decide(const Seen& seen, long long frame) {
     runDirection_ = Vec3(0.f);
     return {Decision::Kind::Idle, {}, {}, seen.inBattle ? "run over" : "no battle"};
   }
+  if (!seen.choiceOpen) choiceSince_ = -1;
   if (seen.choiceOpen) {
     runUntil_ = -1;
     runDirection_ = Vec3(0.f);
-    if (frame - lastTap_ < kTapRetryFrames || seen.buttons.empty())
+    if (choiceSince_ < 0) choiceSince_ = frame;
+    if (frame - lastTap_ < kTapRetryFrames || seen.buttons.empty() || frame - choiceSince_ < kReadChoiceFrames)
       return {Decision::Kind::Idle, {}, {}, "choosing"};
     // Low on health a heal comes first; otherwise the preference, then the order offered.
     auto rank = [&](const std::string& label) {

@@ -144,6 +144,8 @@ class Autopilot : public furrow::Subsystem {
   static constexpr int kQuietFrames = 70;
   /// Frames between two taps on the same choice screen.
   static constexpr int kTapRetryFrames = 12;
+  /// A choice screen is read this long (frames) before a card is tapped, as a person reads the cards.
+  static constexpr int kReadChoiceFrames = 30;
   /// Frames a walk may make no headway before the player tries straight at its target.
   static constexpr int kStuckFrames = 90;
   /// Screen pixels the pointer is dragged from the press point to steer.
@@ -203,6 +205,7 @@ class Autopilot : public furrow::Subsystem {
   long long quietSince_ = -1;       // first frame of the current stretch without enemies
   long long clearSince_ = -1;       // first frame the room counted as clear
   long long lastTap_ = -1000;
+  long long choiceSince_ = -1;      // first frame of the choice screen up now
   long long standingSince_ = -1;    // first frame of the current stand with enemies about
   std::size_t enemiesAtStand_ = 0;
   bool approach_ = false;           // walking up to far enemies that the throws do not reach

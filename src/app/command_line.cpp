@@ -80,7 +80,8 @@ F11 toggles fullscreen.
   --width N          width of the window in pixels (default 720)
   --height N         height of the window in pixels (default 1280)
   --screenshot FILE  write a PNG of the last frame drawn to FILE (needs a window; with --frames N
-                     that is frame N)
+                     that is frame N, and every frame lasts 1/45 s as headless, so frame N shows
+                     what a headless run with the same options reaches at frame N)
   --list-sounds      list every sound of the game (name, kind, length) and exit
   --render-sound NAME --out FILE.wav
                      synthesise the sound NAME into a WAV file and exit

@@ -273,6 +273,10 @@ long long GameApp::runWindowed() {
   const int fps =
       e.time().targetFrameRate() > 0 ? e.time().targetFrameRate() : furrow::FramePacer::kDefaultFrameRate;
   float dt = 1.f / float(fps);
+  // A screenshot of frame N shows the moment a headless run reaches at frame N: the frames then last
+  // exactly as long as headless ones, as fast as the machine draws them.
+  const bool headlessTime = options_.screenshot && options_.frames;
+  if (headlessTime) dt = kHeadlessFrameSeconds;
   long long ran = 0;
   for (;;) {
     e.runFrame(dt);
@@ -290,7 +294,7 @@ long long GameApp::runWindowed() {
     }
     window_->swapBuffers();
     if (last) return ran;
-    dt = pacer.waitForNextFrame(e.time().targetFrameRate());
+    if (!headlessTime) dt = pacer.waitForNextFrame(e.time().targetFrameRate());
   }
 }
 

@@ -237,20 +237,23 @@ TEST(AutopilotDecisions, ChoosesByPreferenceRetriesAndHealsWhenLow) {
   Seen s = battle();
   s.choiceOpen = true;
   s.buttons = {{"Stun", {100, 500}}, {"Three Way", {360, 500}}, {"Clone", {620, 500}}};
-  Decision d = p.decide(s, 50);
+  EXPECT_EQ(p.decide(s, 50).kind, Kind::Idle) << "reads the cards first";
+  EXPECT_EQ(p.decide(s, 50 + Autopilot::kReadChoiceFrames - 1).kind, Kind::Idle);
+  const long long read = 50 + Autopilot::kReadChoiceFrames;
+  Decision d = p.decide(s, read);
   ASSERT_EQ(d.kind, Kind::Tap);
   EXPECT_EQ(d.tap, Vec2(360, 500));
-  EXPECT_EQ(p.decide(s, 51).kind, Kind::Idle) << "gives the screen time to react";
-  EXPECT_EQ(p.decide(s, 50 + Autopilot::kTapRetryFrames).kind, Kind::Tap) << "and taps again";
+  EXPECT_EQ(p.decide(s, read + 1).kind, Kind::Idle) << "gives the screen time to react";
+  EXPECT_EQ(p.decide(s, read + Autopilot::kTapRetryFrames).kind, Kind::Tap) << "and taps again";
 
   s.buttons = {{"Heal Up", {100, 500}}, {"Heal", {360, 500}}};
   s.health = 0.9f;
-  EXPECT_EQ(p.decide(s, 100).tap, Vec2(100, 500));
+  EXPECT_EQ(p.decide(s, 200).tap, Vec2(100, 500));
   s.health = 0.3f;
-  EXPECT_EQ(p.decide(s, 200).tap, Vec2(360, 500));
+  EXPECT_EQ(p.decide(s, 300).tap, Vec2(360, 500));
   // Unknown names come after the known ones, in the order offered.
   s.buttons = {{"Mystery", {100, 500}}, {"Lucky", {360, 500}}};
-  EXPECT_EQ(p.decide(s, 300).tap, Vec2(360, 500));
+  EXPECT_EQ(p.decide(s, 400).tap, Vec2(360, 500));
 
   // Outside a battle, after death, and when the run is over: hands off.
   for (auto change : {+[](Seen& x) { x.inBattle = false; }, +[](Seen& x) { x.alive = false; },
@@ -258,7 +261,7 @@ TEST(AutopilotDecisions, ChoosesByPreferenceRetriesAndHealsWhenLow) {
     Seen t = battle();
     t.enemies = {enemyAt({1, 0, 1})};
     change(t);
-    EXPECT_EQ(p.decide(t, 400).kind, Kind::Idle);
+    EXPECT_EQ(p.decide(t, 500).kind, Kind::Idle);
   }
 }
 
