@@ -9,6 +9,8 @@
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_surface.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/text.h"
 #include "run/level_progressor.h"
@@ -98,6 +100,47 @@ TEST(BattleContent, EverythingOnTheWallLayerIsTaggedWall) {
     std::vector<std::string> bad;
     untaggedWalls(t->root(), "", bad);
     EXPECT_TRUE(bad.empty()) << path << ": " << ::testing::PrintToString(bad);
+  }
+}
+
+/// Calls `f(renderer, lowest y, highest y)` for every mesh of `e` and below, with its world bounds.
+template <class F>
+void forEachMesh(const Entity& e, F&& f) {
+  if (const auto* r = e.getComponent<furrow::MeshRenderer>(); r && !furrow::isFlatShape(r->mesh)) {
+    const furrow::MeshData d = furrow::buildPrimitive(r->mesh);
+    const furrow::Mat4 m = e.transform().localToWorldMatrix();
+    float lo = 1e9f, hi = -1e9f;
+    for (int c = 0; c < 8; ++c) {
+      const furrow::Vec3 local((c & 1) ? d.boundsMax.x : d.boundsMin.x, (c & 2) ? d.boundsMax.y : d.boundsMin.y,
+                               (c & 4) ? d.boundsMax.z : d.boundsMin.z);
+      const float y = (m * furrow::Vec4(local, 1.f)).y;
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+    f(*r, lo, hi);
+  }
+  for (const Entity* c : e.transform().children()) forEachMesh(*c, f);
+}
+
+TEST(BattleContent, OnlyWhatStandsOnTheFloorCastsAShadow) {
+  // A floor, a path or a rug cast no blob shadow (a dark oval over the room); walls, obstacles and the
+  // gate keep theirs.
+  test::RunWorld w(kAssets);
+  for (const std::string& path : allRooms()) {
+    SCOPED_TRACE(path);
+    const Template* t = w.engine.templates().get(path);
+    ASSERT_NE(t, nullptr) << w.errors();
+    int slabs = 0;
+    forEachMesh(t->root(), [&](const furrow::MeshRenderer& r, float lo, float hi) {
+      const std::string name = r.entity().name();
+      if (hi <= 0.25f) {
+        ++slabs;
+        EXPECT_FALSE(r.castShadow) << name << " lies on the ground";
+      } else if (lo <= 0.25f && hi >= 0.5f) {
+        EXPECT_TRUE(r.castShadow) << name << " stands on the floor";
+      }
+    });
+    EXPECT_GE(slabs, 1) << "every room has a floor";
   }
 }
 

@@ -13,6 +13,8 @@ namespace {
 
 /// Blob shadows fade out over this height above the ground (world units).
 constexpr float kShadowFadeHeight = 4.f;
+/// A body whose top is at most this far above the ground is part of the ground (world units).
+constexpr float kFlushWithGround = 0.01f;
 constexpr float kQuadCorners[8] = {-1.f, -1.f, 1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
 
 void lightUniforms(const gl::Program& p, const FrameView& view) {
@@ -92,8 +94,10 @@ void MeshPass::collect(const Engine& engine, const FrameView& view) {
       lo = glm::min(lo, w);
       hi = glm::max(hi, w);
     }
+    // Only what rises above the ground stands in the light: a floor slab whose top is the ground casts
+    // nothing, however large it is.
     const float height = std::max(lo.y - view.groundHeight, 0.f);
-    if (hi.y < view.groundHeight || height >= kShadowFadeHeight) return;
+    if (hi.y <= view.groundHeight + kFlushWithGround || height >= kShadowFadeHeight) return;
     const float fade = 1.f - height / kShadowFadeHeight;
     const Vec2 radius = glm::max(Vec2(hi.x - lo.x, hi.z - lo.z) * 0.5f * 0.9f, Vec2(0.05f));
     shadows_.push_back({Vec4((lo.x + hi.x) * 0.5f, (lo.z + hi.z) * 0.5f, radius.x, radius.y),

@@ -24,7 +24,9 @@ class MeshRenderer : public Component {
   PrimitiveShape mesh = PrimitiveShape::Box;
   /// Its colour, opacity, lighting and glow.
   Material material;
-  /// A soft blob shadow on the ground below the object; flat shapes (Plane, Disc) never cast one.
+  /// A soft blob shadow on the ground below the object. Flat shapes (Plane, Disc) and bodies whose top
+  /// does not rise above the ground (a floor slab) never cast one; content turns it off for other
+  /// ground-level slabs (floors, paths, rugs) so that only what stands on the floor casts a shadow.
   bool castShadow = true;
 
   /// The enabled renderers of every engine (for the renderer).

@@ -201,6 +201,18 @@ TEST_F(RendererTest, ObjectsCastSoftBlobShadowsBelowThem) {
   EXPECT_TRUE(near(atWorld(frame(), {0, 0, 0}), {255, 255, 255})) << "too high for a shadow";
 }
 
+TEST_F(RendererTest, AFloorSlabCastsNoShadowWhileWhatIsAboveItDoes) {
+  // A room's floor: a thick slab whose top is the ground, casting shadows as any mesh may.
+  camera({0, 8, -8}, {45, 0, 0});
+  MeshRenderer* floor = mesh(PrimitiveShape::Box, {0, -0.5f, 0}, {1, 1, 1, 1}, false, Vec3(16, 1, 30));
+  ASSERT_TRUE(floor->castShadow);
+  mesh(PrimitiveShape::Sphere, {0, 1.5f, 0}, {1, 0, 0, 1});
+  Image img = frame();
+  EXPECT_LT(atWorld(img, {0, 0, 0}).r, 225) << "the ball's shadow lies on the floor";
+  for (const Vec3& p : {Vec3(-3, 0, 2), Vec3(3, 0, 2), Vec3(0, 0, 4), Vec3(-2, 0, -2)})
+    EXPECT_TRUE(near(atWorld(img, p), {255, 255, 255})) << "the floor's own blob at " << p.x << ", " << p.z;
+}
+
 TEST_F(RendererTest, ParticlesAreDrawnWhereTheyAre) {
   camera({0, 0, -10});
   Entity* fx = e.createEntity("Sparks");
