@@ -278,7 +278,10 @@ long long GameApp::runWindowed() {
   const bool headlessTime = options_.screenshot && options_.frames;
   if (headlessTime) dt = kHeadlessFrameSeconds;
   long long ran = 0;
+  // Up to the last second before a screenshot nothing is drawn: the run only gets there sooner.
+  constexpr long long kDrawnBeforeScreenshot = 45;
   for (;;) {
+    if (headlessTime) renderer_->skipDrawing = ran + 1 < *options_.frames - kDrawnBeforeScreenshot;
     e.runFrame(dt);
     ++ran;
     // The window's close button is seen during the frame (input polls the window), so this frame is
@@ -292,7 +295,7 @@ long long GameApp::runWindowed() {
         screenshotFailed_ = true;
       }
     }
-    window_->swapBuffers();
+    if (!renderer_->skipDrawing) window_->swapBuffers();
     if (last) return ran;
     if (!headlessTime) dt = pacer.waitForNextFrame(e.time().targetFrameRate());
   }

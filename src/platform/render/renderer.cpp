@@ -56,6 +56,10 @@ Renderer::Renderer(Engine& engine, Window& window)
 Renderer::~Renderer() = default;
 
 void Renderer::lateFrame(Engine& engine) {
+  if (skipDrawing) {
+    overlay_.clear();
+    return;
+  }
   Passes& p = *passes_;
   p.draws.calls = 0;
   const glm::ivec2 size = glm::max(window_.framebufferSize(), glm::ivec2(1));

@@ -62,6 +62,9 @@ class Renderer : public Subsystem {
 
   /// Height of the ground blob shadows lie on (world y, default 0).
   float groundHeight = 0.f;
+  /// While set, lateFrame draws nothing and drops what was submitted (a run fast-forwarded to the
+  /// frame it wants to show).
+  bool skipDrawing = false;
 
   /// Waits until the GPU has finished every command so far (benchmarks time whole frames with it).
   void finish() const;
