@@ -80,9 +80,21 @@ void UiRenderer::drawTree(Engine& engine, Entity& e) {
         if (!font) continue;
         const Rect r = rect->rect();
         const TextLayout layout = layoutText(*font, text->text, r.size(), text->style());
+        const Color color = text->drawColor();
         Transform2D at = toScreen;
+        if (text->hasOutline()) {
+          // Eight copies around the letters, then the letters on top.
+          Color border = text->outlineColor;
+          border.a *= color.a;
+          const float o = text->outlineWidth, d = o * 0.7071f;
+          for (const Vec2 step : {Vec2(o, 0), Vec2(-o, 0), Vec2(0, o), Vec2(0, -o), Vec2(d, d), Vec2(-d, d),
+                                  Vec2(d, -d), Vec2(-d, -d)}) {
+            at[2] = toScreen * glm::vec3(r.min + step, 1.f);
+            pass.drawText(*font, layout, at, border);
+          }
+        }
         at[2] = toScreen * glm::vec3(r.min, 1.f);
-        pass.drawText(*font, layout, at, text->drawColor());
+        pass.drawText(*font, layout, at, color);
       }
     }
   }
