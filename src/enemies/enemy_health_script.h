@@ -97,8 +97,9 @@ class EnemyHealthScript : public furrow::Component {
   furrow::Ref<furrow::Animator> anim;
   furrow::Ref<furrow::Collider> coll;
 
-  void ApplyDamage(int d);
-  void ShowDamageNumber(int d);
+  /// Lowers health by `d` and shows it; `critical` gives the number the critical look.
+  void ApplyDamage(int d, bool critical = false);
+  void ShowDamageNumber(int d, bool critical);
   void DeathStep();
   /// Canvas size of "BackCanvas" in its own units (the screen the bars are laid out on).
   furrow::Vec2 CanvasSize() const;
