@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "enemies/enemy_chase.h"
+#include "enemies/hit_flash.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_agent.h"
@@ -189,6 +190,7 @@ void EnemyHealthScript::TakeDamage() {
   if (AudioManager::instance) AudioManager::instance->Play("EnemyHit2", "SFX");
   if (gooSplatterPrefab && gooSplatterPrefab.resolved)
     engine().instantiate(*gooSplatterPrefab.resolved, transform().position(), transform().rotation());
+  if (HitFlash* flash = entity().getComponent<HitFlash>()) flash->Flash();
 }
 
 void EnemyHealthScript::SetHealth(int damage) {

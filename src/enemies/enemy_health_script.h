@@ -54,7 +54,7 @@ class EnemyHealthScript : public furrow::Component {
   /// even: the health of an enemy kind in a room of the chapter.
   static float ScaleHealth(float baseHealth, int chapter, int stage);
 
-  /// Hit feedback only: the hit sound and the goo splatter.
+  /// Hit feedback only: the hit sound, the goo splatter and the model's flash.
   void TakeDamage();
   void SetHealth(int damage);
   /// Holds the enemy for `stunDuration`, then blocks its lunge for as long (per component it has).
