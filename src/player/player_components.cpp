@@ -6,6 +6,7 @@
 #include "player/cheese_shield_pivot.h"
 #include "player/enemy_target_rotate.h"
 #include "player/explosion_bullet.h"
+#include "player/invulnerable_blink.h"
 #include "player/player_animation.h"
 #include "player/player_bullet_rotate.h"
 #include "player/player_script.h"
@@ -31,6 +32,7 @@ void registerPlayerComponents(furrow::ComponentRegistry& registry) {
   registry.add<BulletScript>();
   registry.add<ExplosionBullet>();
   registry.add<CheeseShieldPivot>();
+  registry.add<InvulnerableBlink>();
   // Abilities
   registry.add<AbilitySelection>();
   registry.add<PauseMenu>();
