@@ -5,6 +5,7 @@
 #include "enemies/enemy_effects.h"
 #include "enemies/enemy_health_script.h"
 #include "enemies/hit_flash.h"
+#include "enemies/lunge_telegraph.h"
 #include "platform/core/component_registry.h"
 
 void registerEnemyComponents(furrow::ComponentRegistry& registry) {
@@ -14,4 +15,5 @@ void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<EnemyLifetime>();
   registry.add<ThornPatch>();
   registry.add<HitFlash>();
+  registry.add<LungeTelegraph>();
 }

@@ -43,6 +43,8 @@ class EnemyHealthScript : public furrow::Component {
   /// it, whichever of the two hears the contact first.
   float HealthBeforeHitBy(const furrow::Component* bullet) const;
   bool IsDead() const { return dead; }
+  /// True while a stun holds the enemy (either of its phases).
+  bool IsStunned() const { return speedHolds > 0 || lungeHolds > 0; }
   /// True once the death clip's event has been handled (the sequencer told, the kill counted).
   bool IsCounted() const { return counted; }
   /// This enemy's bar instance (under "BackCanvas"), or nullptr once it is gone or when there is none.

@@ -5,5 +5,6 @@ target_sources(furrow_game PRIVATE
   enemies/enemy_animation.cpp
   enemies/enemy_effects.cpp
   enemies/hit_flash.cpp
+  enemies/lunge_telegraph.cpp
   enemies/enemy_components.cpp
 )
