@@ -10,6 +10,7 @@
 #include "player/player_animation.h"
 #include "player/player_bullet_rotate.h"
 #include "player/player_script.h"
+#include "player/projectile_trail.h"
 #include "player/value_text_script.h"
 
 // Abilities
@@ -33,6 +34,7 @@ void registerPlayerComponents(furrow::ComponentRegistry& registry) {
   registry.add<ExplosionBullet>();
   registry.add<CheeseShieldPivot>();
   registry.add<InvulnerableBlink>();
+  registry.add<ProjectileTrail>();
   // Abilities
   registry.add<AbilitySelection>();
   registry.add<PauseMenu>();
