@@ -286,10 +286,16 @@ TEST_F(RendererTest, AnOutlinedLabelKeepsADarkBorderOverLightGrass) {
   auto* label = labelEntity->addComponent<ui::Text>();
   label->text = "888";
   label->fontSize = 200;
-  label->outlineColor = {0.1f, 0.07f, 0.04f, 0.9f};
-  for (const float width : {0.f, 10.f}) {
-    SCOPED_TRACE(width);
-    label->outlineWidth = width;
+  label->outlineColor = {0.1f, 0.07f, 0.04f, 1.f};
+  struct Case {
+    float width, opacity;
+    bool border;
+  };
+  // A fading label takes its border with it (the overlapping copies must not add up to a dark blot).
+  for (const Case c : {Case{0.f, 1.f, false}, Case{10.f, 1.f, true}, Case{10.f, 0.3f, false}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " " << c.opacity);
+    label->outlineWidth = c.width;
+    label->color.a = c.opacity;
     const Image img = frame();
     int dark = 0, white = 0;
     for (int y = 0; y < img.height; ++y)
@@ -298,8 +304,10 @@ TEST_F(RendererTest, AnOutlinedLabelKeepsADarkBorderOverLightGrass) {
         dark += p[0] < 70 && p[1] < 70 && p[2] < 70;
         white += p[0] > 240 && p[1] > 240 && p[2] > 240;
       }
-    EXPECT_GT(white, 2000) << "the letters themselves";
-    if (width > 0.f)
+    if (c.opacity == 1.f) {
+      EXPECT_GT(white, 2000) << "the letters themselves";
+    }
+    if (c.border)
       EXPECT_GT(dark, 1500) << "a border around them";
     else
       EXPECT_EQ(dark, 0);
