@@ -27,8 +27,8 @@ class LungeTelegraph : public furrow::Component {
   float width = 0.45f;
   float startDistance = 0.5f;
   /// Opacity of the marker while aiming, and once the direction is locked.
-  float aimOpacity = 0.4f;
-  float lockedOpacity = 0.85f;
+  float aimOpacity = 0.6f;
+  float lockedOpacity = 0.95f;
   /// Bool parameter of the enemy's controller that holds the wind-up pose (ignored when it has none).
   std::string aimingParameter = "aiming";
 
