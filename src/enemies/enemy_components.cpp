@@ -4,6 +4,8 @@
 #include "enemies/enemy_chase.h"
 #include "enemies/enemy_effects.h"
 #include "enemies/enemy_health_script.h"
+#include "enemies/hit_flash.h"
+#include "enemies/lunge_telegraph.h"
 #include "platform/core/component_registry.h"
 
 void registerEnemyComponents(furrow::ComponentRegistry& registry) {
@@ -12,4 +14,6 @@ void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<EnemyAnimation>();
   registry.add<EnemyLifetime>();
   registry.add<ThornPatch>();
+  registry.add<HitFlash>();
+  registry.add<LungeTelegraph>();
 }

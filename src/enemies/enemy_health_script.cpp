@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "enemies/enemy_chase.h"
+#include "enemies/hit_flash.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_agent.h"
@@ -151,7 +152,7 @@ void EnemyHealthScript::onTriggerEnter(const furrow::TriggerEvent& e) {
       hitsStep = step;
     }
     stepHits.push_back({bullet, health});
-    ApplyDamage(carried + engine().random().range(-10, 11));
+    ApplyDamage(carried + engine().random().range(-10, 11), bullet && bullet->critical);
     if (bullet && bullet->stun) RunStun(0.75f);
   }
   if (tag == "Explosion") {
@@ -170,24 +171,26 @@ float EnemyHealthScript::HealthBeforeHitBy(const furrow::Component* bullet) cons
   return health;
 }
 
-void EnemyHealthScript::ApplyDamage(int d) {
+void EnemyHealthScript::ApplyDamage(int d, bool critical) {
   health -= float(d);
   SetHealth(d);
-  ShowDamageNumber(d);
+  ShowDamageNumber(d, critical);
 }
 
-void EnemyHealthScript::ShowDamageNumber(int d) {
+void EnemyHealthScript::ShowDamageNumber(int d, bool critical) {
   // The offset is drawn even without a number template, so that the random draws of a hit do not
   // depend on which templates are set.
   const int x = engine().random().range(-100, 101);
   const int y = 100 + engine().random().range(-10, 31);
-  ValueTextScript::Show(engine(), damageText, entity().ref(), std::to_string(d), Vec2(float(x), float(y)));
+  ValueTextScript::Show(engine(), damageText, entity().ref(), std::to_string(d), Vec2(float(x), float(y)),
+                        critical);
 }
 
 void EnemyHealthScript::TakeDamage() {
   if (AudioManager::instance) AudioManager::instance->Play("EnemyHit2", "SFX");
   if (gooSplatterPrefab && gooSplatterPrefab.resolved)
     engine().instantiate(*gooSplatterPrefab.resolved, transform().position(), transform().rotation());
+  if (HitFlash* flash = entity().getComponent<HitFlash>()) flash->Flash();
 }
 
 void EnemyHealthScript::SetHealth(int damage) {

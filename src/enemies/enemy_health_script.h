@@ -43,6 +43,8 @@ class EnemyHealthScript : public furrow::Component {
   /// it, whichever of the two hears the contact first.
   float HealthBeforeHitBy(const furrow::Component* bullet) const;
   bool IsDead() const { return dead; }
+  /// True while a stun holds the enemy (either of its phases).
+  bool IsStunned() const { return speedHolds > 0 || lungeHolds > 0; }
   /// True once the death clip's event has been handled (the sequencer told, the kill counted).
   bool IsCounted() const { return counted; }
   /// This enemy's bar instance (under "BackCanvas"), or nullptr once it is gone or when there is none.
@@ -54,7 +56,7 @@ class EnemyHealthScript : public furrow::Component {
   /// even: the health of an enemy kind in a room of the chapter.
   static float ScaleHealth(float baseHealth, int chapter, int stage);
 
-  /// Hit feedback only: the hit sound and the goo splatter.
+  /// Hit feedback only: the hit sound, the goo splatter and the model's flash.
   void TakeDamage();
   void SetHealth(int damage);
   /// Holds the enemy for `stunDuration`, then blocks its lunge for as long (per component it has).
@@ -97,8 +99,9 @@ class EnemyHealthScript : public furrow::Component {
   furrow::Ref<furrow::Animator> anim;
   furrow::Ref<furrow::Collider> coll;
 
-  void ApplyDamage(int d);
-  void ShowDamageNumber(int d);
+  /// Lowers health by `d` and shows it; `critical` gives the number the critical look.
+  void ApplyDamage(int d, bool critical = false);
+  void ShowDamageNumber(int d, bool critical);
   void DeathStep();
   /// Canvas size of "BackCanvas" in its own units (the screen the bars are laid out on).
   furrow::Vec2 CanvasSize() const;

@@ -4,5 +4,7 @@ target_sources(furrow_game PRIVATE
   enemies/enemy_chase.cpp
   enemies/enemy_animation.cpp
   enemies/enemy_effects.cpp
+  enemies/hit_flash.cpp
+  enemies/lunge_telegraph.cpp
   enemies/enemy_components.cpp
 )

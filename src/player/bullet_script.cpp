@@ -146,6 +146,7 @@ void BulletScript::visitFields(furrow::FieldVisitor& v) {
   v.field("tracking", tracking);
   v.field("explosive", explosive);
   v.field("drain", drain);
+  v.field("critical", critical);
   v.field("cat", cat);
   v.field("catExplosionDamage", catExplosionDamage);
   v.field("lastVelocity", lastVelocity);

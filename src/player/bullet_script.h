@@ -29,6 +29,9 @@ class BulletScript : public furrow::Component {
   bool drain = false;
   bool cat = false;
   int catExplosionDamage = 0;
+  /// The thrower's critical test came out: `damage` already holds the critical damage; the enemy shows
+  /// this hit's number in the critical look.
+  bool critical = false;
   furrow::Vec3 lastVelocity{0.f};
   furrow::Ref<furrow::RigidBody> rb;
   furrow::EntityRef mesh;

@@ -6,9 +6,11 @@
 #include "player/cheese_shield_pivot.h"
 #include "player/enemy_target_rotate.h"
 #include "player/explosion_bullet.h"
+#include "player/invulnerable_blink.h"
 #include "player/player_animation.h"
 #include "player/player_bullet_rotate.h"
 #include "player/player_script.h"
+#include "player/projectile_trail.h"
 #include "player/value_text_script.h"
 
 // Abilities
@@ -31,6 +33,8 @@ void registerPlayerComponents(furrow::ComponentRegistry& registry) {
   registry.add<BulletScript>();
   registry.add<ExplosionBullet>();
   registry.add<CheeseShieldPivot>();
+  registry.add<InvulnerableBlink>();
+  registry.add<ProjectileTrail>();
   // Abilities
   registry.add<AbilitySelection>();
   registry.add<PauseMenu>();

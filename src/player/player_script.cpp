@@ -300,7 +300,8 @@ void PlayerScript::Shoot(const furrow::Vec3& spPos, const furrow::Quat& spRot) {
   bs->pierce = pierce;
 
   const float r = engine().random().value();
-  bs->damage = r <= criticalRate ? int(std::nearbyint(criticalDamageMultiplier * float(power))) : power;
+  bs->critical = r <= criticalRate;
+  bs->damage = bs->critical ? int(std::nearbyint(criticalDamageMultiplier * float(power))) : power;
 
   bs->tracking = tracking;
   bs->stun = projectileStun;

@@ -7,6 +7,8 @@ target_sources(furrow_game PRIVATE
   player/enemy_target_rotate.cpp
   player/coin_behaviour.cpp
   player/value_text_script.cpp
+  player/invulnerable_blink.cpp
+  player/projectile_trail.cpp
   player/player_abilities.cpp
   player/bullet_script.cpp
   player/cheese_shield_pivot.cpp

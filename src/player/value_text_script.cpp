@@ -16,11 +16,19 @@ void ValueTextScript::onStart() {
   if (!rectTrans) rectTrans = entity().getComponent<furrow::ui::RectTransform>();
   if (!valueText) valueText = entity().getComponentInChildren<furrow::ui::Text>(true);
   const bool own = PlayerScript::player && owner == &PlayerScript::player->entity();
-  if (furrow::ui::Text* t = valueText.get()) t->color = own ? kOwnHit : kEnemyHit;
+  furrow::ui::Text* t = valueText.get();
+  if (!t) return;
+  t->color = own ? kOwnHit : kEnemyHit;
+  if (critical && !own) {
+    t->color = kCriticalColor;
+    t->fontSize *= kCriticalScale;
+    t->outlineWidth *= kCriticalScale;
+  }
 }
 
 ValueTextScript* ValueTextScript::Show(furrow::Engine& engine, const furrow::TemplateRef& numberTemplate,
-                                       furrow::EntityRef owner, const std::string& text, furrow::Vec2 offset) {
+                                       furrow::EntityRef owner, const std::string& text, furrow::Vec2 offset,
+                                       bool critical) {
   furrow::Entity* back = engine.find("BackCanvas");
   if (!numberTemplate || !back) return nullptr;
   furrow::Entity* number = engine.instantiate(numberTemplate, back);
@@ -28,6 +36,7 @@ ValueTextScript* ValueTextScript::Show(furrow::Engine& engine, const furrow::Tem
   if (!value) return nullptr;
   value->owner = owner;
   value->offset = offset;
+  value->critical = critical;
   if (furrow::ui::Text* label = value->valueText.get()) label->setText(text);
   value->PlaceNow();
   return value;
@@ -55,5 +64,6 @@ void ValueTextScript::visitFields(furrow::FieldVisitor& v) {
   v.field("owner", owner);
   v.field("valueText", valueText);
   v.field("offset", offset);
+  v.field("critical", critical);
   v.state("lastPos", lastPos);
 }

@@ -13,7 +13,8 @@ class Text;
 
 /// A floating number (damage taken by the farmhand or an enemy) on the "BackCanvas": follows its owner
 /// on screen with an offset, stays where the owner was last seen once it is gone, and is removed by the
-/// last keyframe of its clip. Red for the farmhand's own hits, white for the enemies'.
+/// last keyframe of its clip. Red for the farmhand's own hits, white for the enemies', and larger and
+/// golden for an enemy's critical hit.
 class ValueTextScript : public furrow::Component {
   FURROW_COMPONENT(ValueTextScript)
 
@@ -22,6 +23,12 @@ class ValueTextScript : public furrow::Component {
   furrow::EntityRef owner;
   furrow::Ref<furrow::ui::Text> valueText;
   furrow::Vec2 offset{0.f};
+  /// The hit was a critical throw: the number is drawn larger and golden.
+  bool critical = false;
+
+  /// How much larger a critical number is than a normal one, and its colour.
+  static constexpr float kCriticalScale = 1.5f;
+  static constexpr furrow::Color kCriticalColor{1.f, 0.78f, 0.1f, 1.f};
 
   /// Animation event at the end of the number's clip.
   void DestroyText();
@@ -29,9 +36,10 @@ class ValueTextScript : public furrow::Component {
   void PlaceNow();
 
   /// Creates a number from `numberTemplate` on the "BackCanvas" showing `text` over `owner` with
-  /// `offset`; nullptr when the template or the canvas is missing.
+  /// `offset`, in the critical look when `critical`; nullptr when the template or the canvas is missing.
   static ValueTextScript* Show(furrow::Engine& engine, const furrow::TemplateRef& numberTemplate,
-                               furrow::EntityRef owner, const std::string& text, furrow::Vec2 offset);
+                               furrow::EntityRef owner, const std::string& text, furrow::Vec2 offset,
+                               bool critical = false);
 
   void onStart() override;
   void onLateUpdate() override;

@@ -11,6 +11,7 @@
 
 #include "enemies/enemy_world.h"
 #include "platform/ui/text.h"
+#include "player/value_text_script.h"
 
 namespace enemy_test {
 namespace {
@@ -110,6 +111,43 @@ TEST_F(Intake, AProjectileOfDamageZeroStillDrawsTheSpreadWhateverItsSign) {
   for (int d : taken)
     sum += d;
   EXPECT_EQ(ehs->health, start - float(sum));
+}
+
+TEST_F(Intake, ACriticalThrowShowsItsNumberLargerAndGoldenWithTheSameSpread) {
+  target();
+  for (const bool critical : {false, true}) {
+    SCOPED_TRACE(critical ? "critical" : "normal");
+    std::set<int> taken;
+    for (int i = 0; i < 40; ++i) {
+      const float before = ehs->health;
+      std::set<Entity*> earlier;
+      for (Entity* e : w.numbers())
+        earlier.insert(e);
+      Entity* shot = w.shoot(enemy, 50);
+      shot->getComponent<BulletScript>()->critical = critical;
+      w.land(shot);
+      const int d = int(before - ehs->health);
+      taken.insert(d);
+      for (Entity* e : w.numbers()) {
+        if (earlier.count(e)) continue;
+        auto* label = e->getComponentInChildren<furrow::ui::Text>(true);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(std::stoi(label->text), d);
+        EXPECT_GT(label->outlineWidth, 0.f) << "every number has its dark border";
+        EXPECT_LT(label->outlineColor.r + label->outlineColor.g + label->outlineColor.b, 0.6f);
+        if (critical) {
+          EXPECT_FLOAT_EQ(label->fontSize, 72.f * ValueTextScript::kCriticalScale);
+          EXPECT_EQ(label->color, ValueTextScript::kCriticalColor);
+        } else {
+          EXPECT_FLOAT_EQ(label->fontSize, 72.f);
+          EXPECT_EQ(label->color, furrow::Color(1.f));
+        }
+      }
+    }
+    // The look changes, the damage does not: the projectile's 50 with the usual spread.
+    EXPECT_GE(*taken.begin(), 40);
+    EXPECT_LE(*taken.rbegin(), 60);
+  }
 }
 
 TEST_F(Intake, AnExplosionTakesItsDamageFromMinusThreeToPlusTwo) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/enemy_effects.h"
+#include "platform/render/mesh_renderer.h"
 #include "enemies/enemy_world.h"
 
 namespace enemy_test {
@@ -55,6 +56,29 @@ TEST_P(Kinds, LoadsChasesAndDiesThroughItsOwnClip) {
   w.seconds(1.6f);
   for (const char* effect : {"GooSplatter", "DeathSpirit", "PurpleCloud"})
     EXPECT_EQ(w.engine.find(effect), nullptr) << effect << " is gone";
+}
+
+TEST_P(Kinds, AHitFlashesItsModelForAMomentAndGivesBackItsOwnLook) {
+  Entity* e = w.spawnAsset(GetParam(), Vec3(0, 0, 8));
+  ASSERT_NE(e, nullptr);
+  std::vector<furrow::MeshRenderer*> meshes;
+  e->transform().find("Model")->getComponentsInChildren(meshes, true);
+  ASSERT_FALSE(meshes.empty());
+  std::vector<furrow::Material> own;
+  for (furrow::MeshRenderer* m : meshes)
+    own.push_back(m->material);
+
+  w.land(w.shoot(e, 1));
+  for (std::size_t i = 0; i < meshes.size(); ++i) {
+    EXPECT_GT(meshes[i]->material.emission.r, own[i].emission.r + 0.5f) << "every mesh of the model lights up";
+    const furrow::Color c = meshes[i]->material.color, o = own[i].color;
+    EXPECT_GT(c.r + c.g + c.b, o.r + o.g + o.b - 1e-4f) << "and turns towards white";
+  }
+  w.seconds(0.2f);
+  for (std::size_t i = 0; i < meshes.size(); ++i) {
+    EXPECT_EQ(meshes[i]->material.color, own[i].color) << "back to its own colour";
+    EXPECT_EQ(meshes[i]->material.emission, own[i].emission);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, Kinds,

@@ -8,6 +8,7 @@
 
 #include "enemies/enemy_health_script.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/particle_system.h"
 #include "player/bullet_script.h"
 #include "player/explosion_bullet.h"
 #include "player/stun_prefab.h"
@@ -258,6 +259,34 @@ TEST_F(BulletTest, TrackingHomesForOneSecondEachFlight) {
     e.setActive(false);
     e.setActive(true);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BulletTest, ItsTrailLiesAlongTheFlightAndStartsCleanOnTheNextOne) {
+  BulletScript& b = throwAt({0.f, 1.f, 0.f}, {0.f, 0.f, 20.f});
+  furrow::Entity& e = b.entity();
+  auto* trail = e.getComponentInChildren<furrow::ParticleSystem>();
+  ASSERT_NE(trail, nullptr);
+  w.frames(8);
+  EXPECT_GE(trail->particleCount(), 8) << "a dot or more a frame";
+  const float z = e.transform().position().z;
+  for (const auto& p : trail->particles()) {
+    EXPECT_NEAR(p.position.x, 0.f, 0.01f) << "left behind on the path, not carried along";
+    EXPECT_LE(p.position.z, z + 0.01f);
+    EXPECT_GT(p.position.z, z - 20.f * trail->startLifetime.y - 0.05f) << "and no longer than its dots live";
+  }
+  // Back to the pool and out again somewhere else: nothing of the last flight shows.
+  e.setActive(false);
+  e.transform().setPosition({6.f, 1.f, -6.f});
+  e.setActive(true);
+  b.rb->setVelocity({0.f, 0.f, 0.f});
+  w.frames(1);
+  EXPECT_GT(trail->particleCount(), 0);
+  for (const auto& p : trail->particles())
+    EXPECT_LT(glm::distance(p.position, e.transform().position()), 0.5f);
 }
 
 }  // namespace

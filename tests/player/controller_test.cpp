@@ -209,15 +209,17 @@ TEST_F(ControllerTest, CriticalThrowsRoundTiesToEven) {
     int power;
     float multiplier, rate;
     int damage;
+    bool critical;
   };
-  for (const Case c : {Case{51, 1.5f, 1.f, 76}, Case{53, 1.5f, 1.f, 80}, Case{51, 1.5f, 0.f, 51},
-                       Case{40, 2.25f, 1.f, 90}}) {
+  for (const Case c : {Case{51, 1.5f, 1.f, 76, true}, Case{53, 1.5f, 1.f, 80, true}, Case{51, 1.5f, 0.f, 51, false},
+                       Case{40, 2.25f, 1.f, 90, true}, Case{40, 1.f, 1.f, 40, true}}) {
     SCOPED_TRACE(c.power);
     ps.power = c.power;
     ps.criticalDamageMultiplier = c.multiplier;
     ps.criticalRate = c.rate;
     ps.Shoot({0, 1, 0}, furrow::identityRotation());
     EXPECT_EQ(lastBullet()->damage, c.damage);
+    EXPECT_EQ(lastBullet()->critical, c.critical) << "the projectile says whether the test came out";
   }
 
   // About one throw in five is critical at the default rate.
@@ -228,6 +230,7 @@ TEST_F(ControllerTest, CriticalThrowsRoundTiesToEven) {
   for (int i = 0; i < 500; ++i) {
     ps.Shoot({0, 1, 0}, furrow::identityRotation());
     if (lastBullet()->damage == 76) ++critical;
+    EXPECT_EQ(lastBullet()->critical, lastBullet()->damage == 76) << "a pooled projectile keeps no old flag";
   }
   EXPECT_GT(critical, 70);
   EXPECT_LT(critical, 130);

@@ -9,6 +9,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -102,6 +103,49 @@ TEST_F(VitalsTest, AHitProtectsForHalfASecond) {
   // The numbers float away and go at the end of their clip.
   w.seconds(1.f);
   EXPECT_TRUE(damageNumbers().empty());
+}
+
+TEST_F(VitalsTest, TheFarmhandBlinksThroughItsWindowAndIsWholeInTheFrameItEnds) {
+  PlayerScript& ps = farmhand();
+  std::vector<furrow::MeshRenderer*> meshes;
+  w.engine.find("Player/Model")->getComponentsInChildren(meshes, true);
+  ASSERT_FALSE(meshes.empty());
+  std::vector<float> own;
+  for (furrow::MeshRenderer* m : meshes)
+    own.push_back(m->material.opacity);
+  auto looks = [&](bool faded) {
+    for (std::size_t i = 0; i < meshes.size(); ++i)
+      if ((meshes[i]->material.opacity < own[i] - 1e-4f) != faded) return false;
+    return true;
+  };
+
+  // A hit's window, then the revive's (it sets the flag itself, with the 2 s timer for later hits).
+  for (const bool revive : {false, true}) {
+    SCOPED_TRACE(revive ? "revive" : "hit");
+    w.seconds(0.2f);
+    ASSERT_TRUE(looks(false));
+    if (revive) {
+      ps.invulnerable = true;
+      ps.invulnerableTimer = 2.f;
+    } else {
+      ps.TakeDamage(10);
+    }
+    int faded = 0, whole = 0, frames = 0;
+    while (ps.invulnerable && frames < 45 * 3) {
+      w.frames(1);
+      ++frames;
+      if (!ps.invulnerable) break;
+      if (looks(true)) ++faded;
+      else if (looks(false)) ++whole;
+      else ADD_FAILURE() << "the whole model blinks at once";
+    }
+    ASSERT_FALSE(ps.invulnerable);
+    EXPECT_GE(faded, 3) << "it blinks during the window";
+    EXPECT_GE(whole, 3);
+    EXPECT_TRUE(looks(false)) << "whole again in the frame the window ends";
+    w.frames(5);
+    EXPECT_TRUE(looks(false));
+  }
 }
 
 TEST_F(VitalsTest, HealthBarShowsWhatIsLeftAndTheChipDrains) {

@@ -64,6 +64,8 @@ void Text::visitFields(FieldVisitor& v) {
   v.field("minSize", minSize);
   v.field("maxSize", maxSize);
   v.field("lineSpacing", lineSpacing);
+  v.field("outlineColor", outlineColor);
+  v.field("outlineWidth", outlineWidth);
 }
 
 }  // namespace furrow::ui

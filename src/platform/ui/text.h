@@ -42,6 +42,14 @@ class Text : public Graphic {
   float minSize = 20.f;
   float maxSize = 80.f;
   float lineSpacing = 1.f;
+  /// A border of `outlineWidth` canvas units drawn around every letter in `outlineColor`, under the
+  /// letters: keeps a label readable over a bright scene. Its opacity follows the label's (fades with
+  /// it). Width 0 or an outline opacity of 0: none.
+  Color outlineColor{0.f, 0.f, 0.f, 0.f};
+  float outlineWidth = 0.f;
+
+  /// True when an outline is drawn.
+  bool hasOutline() const { return outlineWidth > 0.f && outlineColor.a > 0.f; }
 
   void setText(std::string t) { text = std::move(t); }
   /// The layout style of this label.

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/render/font_library.h"
@@ -80,9 +81,23 @@ void UiRenderer::drawTree(Engine& engine, Entity& e) {
         if (!font) continue;
         const Rect r = rect->rect();
         const TextLayout layout = layoutText(*font, text->text, r.size(), text->style());
+        const Color color = text->drawColor();
         Transform2D at = toScreen;
+        if (text->hasOutline()) {
+          // Eight copies around the letters, then the letters on top. The copies overlap, so each is
+          // fainter than the outline is meant to be: together they cover as much as its opacity says.
+          Color border = text->outlineColor;
+          const float opacity = std::clamp(border.a * color.a, 0.f, 1.f);
+          border.a = 1.f - std::pow(1.f - opacity, 1.f / 8.f);
+          const float o = text->outlineWidth, d = o * 0.7071f;
+          for (const Vec2 step : {Vec2(o, 0), Vec2(-o, 0), Vec2(0, o), Vec2(0, -o), Vec2(d, d), Vec2(-d, d),
+                                  Vec2(d, -d), Vec2(-d, -d)}) {
+            at[2] = toScreen * glm::vec3(r.min + step, 1.f);
+            pass.drawText(*font, layout, at, border);
+          }
+        }
         at[2] = toScreen * glm::vec3(r.min, 1.f);
-        pass.drawText(*font, layout, at, text->drawColor());
+        pass.drawText(*font, layout, at, color);
       }
     }
   }

@@ -19,6 +19,10 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite_library.h"
 #include "platform/render/window.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_renderer.h"
 #include "support/run_furrow.h"
 #include "support/test_world.h"
 
@@ -277,6 +281,50 @@ TEST_F(RendererTest, TextIsDrawnInsideItsBoxOnly) {
   EXPECT_GT(inside, 1000) << "letters are drawn";
   EXPECT_EQ(outside, 0);
   EXPECT_GT(renderer->lastFrame().overlayBatches, 0);
+}
+
+TEST_F(RendererTest, AnOutlinedLabelKeepsADarkBorderOverLightGrass) {
+  // The UI draws before the renderer's pass.
+  e.removeSubsystem(renderer.get());
+  ui::UiRenderer uiRenderer;
+  e.addSubsystem(&uiRenderer);
+  e.addSubsystem(renderer.get());
+  camera({0, 0, -10}, Vec3(0), {0.55f, 0.82f, 0.38f, 1});
+  Entity* canvas = e.createEntity("Canvas");
+  canvas->addComponent<ui::RectTransform>();
+  canvas->addComponent<ui::Canvas>();
+  Entity* labelEntity = e.createEntity("Label", canvas);
+  labelEntity->addComponent<ui::RectTransform>()->setSizeDelta({900, 300});
+  auto* label = labelEntity->addComponent<ui::Text>();
+  label->text = "888";
+  label->fontSize = 200;
+  label->outlineColor = {0.1f, 0.07f, 0.04f, 1.f};
+  struct Case {
+    float width, opacity;
+    bool border;
+  };
+  // A fading label takes its border with it (the overlapping copies must not add up to a dark blot).
+  for (const Case c : {Case{0.f, 1.f, false}, Case{10.f, 1.f, true}, Case{10.f, 0.3f, false}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " " << c.opacity);
+    label->outlineWidth = c.width;
+    label->color.a = c.opacity;
+    const Image img = frame();
+    int dark = 0, white = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const std::uint8_t* p = img.at(x, y);
+        dark += p[0] < 70 && p[1] < 70 && p[2] < 70;
+        white += p[0] > 240 && p[1] > 240 && p[2] > 240;
+      }
+    if (c.opacity == 1.f) {
+      EXPECT_GT(white, 2000) << "the letters themselves";
+    }
+    if (c.border)
+      EXPECT_GT(dark, 1500) << "a border around them";
+    else
+      EXPECT_EQ(dark, 0);
+  }
+  e.removeSubsystem(&uiRenderer);
 }
 
 TEST_F(RendererTest, ABusySceneTakesOneCallPerPrimitive) {
