@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<std::string_view, kAbilityIconCount> kIconNames = {
     "Heal",      "Heal Up",       "Health Up", "Piercing", "Stun",       "Clone",
     "Ricochet",  "Tracking",      "Explosive", "Pets Power Up", "Drain", "Protection",
-    "Cheese",    "Enmity",        "Stamina",   "Lucky",    "Three Way"};
+    "Cheese",    "Enmity",        "Stamina",   "Lucky",    "Three Way", "Bullet Speed Up"};
 
 furrow::ui::Text* labelOf(furrow::Entity* b) {
   return b ? b->getComponentInChildren<furrow::ui::Text>(true) : nullptr;

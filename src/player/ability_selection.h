@@ -12,11 +12,10 @@ class Animator;
 }
 class PlayerScript;
 
-/// Number of ability icons (0 "Heal" ... 16 "Three Way").
-inline constexpr int kAbilityIconCount = 17;
+/// Number of ability icons (0 "Heal" ... 16 "Three Way", 17 "Bullet Speed Up").
+inline constexpr int kAbilityIconCount = 18;
 
-/// The icon index of an ability in the icon arrays, or -1 for a name without an icon ("Bullet Speed Up",
-/// unknown names).
+/// The icon index of an ability in the icon arrays, or -1 for a name without an icon (unknown names).
 int AbilityIconIndex(std::string_view ability);
 
 /// The choice screen of a level-up, an angel room or a devil: three (or two) buttons, each naming an

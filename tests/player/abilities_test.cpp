@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <set>
 
 #include "platform/anim/animator.h"
 #include "platform/physics/rigid_body.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "player/ability_selection.h"
 #include "player/cheese_shield_pivot.h"
+#include "player/pause_menu.h"
 #include "player/protect_shield.h"
 #include "player/stun_prefab.h"
 #include "tests/player/ability_world.h"
@@ -185,8 +188,65 @@ TEST_F(AbilitiesTest, IconIndexesFollowTheTable) {
   EXPECT_EQ(AbilityIconIndex("Pets Power Up"), 9);
   EXPECT_EQ(AbilityIconIndex("Cheese"), 12);
   EXPECT_EQ(AbilityIconIndex("Three Way"), 16);
-  EXPECT_EQ(AbilityIconIndex("Bullet Speed Up"), -1);
+  EXPECT_EQ(AbilityIconIndex("Bullet Speed Up"), 17);
+  EXPECT_EQ(AbilityIconIndex("Nonsense"), -1);
 }
+
+/// Every name a choice screen can put on a button: the level-up pool of a run with a pet, whatever the
+/// angel room draws, and "Cheese" (offered by a template's own names).
+std::set<std::string> namesOnOffer(test::AbilityWorld& w, PlayerScript& p) {
+  std::set<std::string> names{"Cheese"};
+  p.pet1 = w.engine.createEntity("Dog");
+  p.AbilitySetup();
+  for (const auto& [name, obtained] : p.Abilities()) names.insert(name);
+  furrow::Entity* canvas = w.engine.instantiate(w.templ("T/Canvas", R"({"name": "Canvas",
+      "components": [{"type": "Canvas"}, {"type": "RectTransform"}]})"));
+  std::set<std::string> blessings;
+  for (int draw = 0; draw < 200 && blessings.size() < 3; ++draw) {
+    furrow::Entity* angel = w.engine.createEntity("Angel");
+    angel->setTag("Angel");
+    p.OpenAngelChoice(angel);
+    for (int i = 0; i < canvas->transform().childCount(); ++i) {
+      furrow::Entity* screen = canvas->transform().child(i);
+      const auto& skill = screen->getComponent<AbilitySelection>()->skill;  // an angel shows two
+      blessings.insert(skill[0]);
+      names.insert(skill[1]);
+      w.engine.destroy(screen);
+    }
+    w.frames(1);
+  }
+  EXPECT_EQ(blessings.size(), 3u) << "200 angel rooms show every blessing";
+  names.insert(blessings.begin(), blessings.end());
+  return names;
+}
+
+TEST_F(AbilitiesTest, EveryAbilityOnOfferHasItsOwnIconOnTheChoiceScreenAndThePausePanel) {
+  PlayerScript& p = w.farmhand();
+  const std::set<std::string> names = namesOnOffer(w, p);
+  EXPECT_TRUE(names.count("Bullet Speed Up")) << "an angel room offers it";
+  EXPECT_TRUE(names.count("Pets Power Up")) << "a run with a pet offers it";
+
+  furrow::Entity* choice = w.engine.instantiate(p.abilitySelection);
+  furrow::Entity* pause = w.engine.instantiate(*w.engine.templates().get("Player/PauseMenu"));
+  ASSERT_TRUE(choice && pause);
+  const std::pair<const char*, const std::array<std::string, kAbilityIconCount>*> screens[] = {
+      {"choice screen", &choice->getComponent<AbilitySelection>()->spriteArray},
+      {"pause panel", &pause->getComponent<PauseMenu>()->spriteArray}};
+  for (const auto& [screen, sprites] : screens) {
+    std::set<std::string> used;
+    for (const std::string& name : names) {
+      SCOPED_TRACE(std::string(screen) + ": " + name);
+      const int icon = AbilityIconIndex(name);
+      ASSERT_GE(icon, 0) << "no icon";
+      const std::string& sprite = (*sprites)[std::size_t(icon)];
+      ASSERT_FALSE(sprite.empty());
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(FURROW_TEST_ASSETS) / (sprite + ".png")))
+          << sprite << " is not drawn";
+      EXPECT_TRUE(used.insert(sprite).second) << sprite << " is another ability's icon";
+    }
+  }
+}
+
 
 // --- the choice screen ---
 
