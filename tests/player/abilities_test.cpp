@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "platform/anim/animator.h"
 #include "platform/physics/rigid_body.h"
@@ -245,6 +247,7 @@ TEST_F(AbilitiesTest, EveryAbilityOnOfferHasItsOwnIconOnTheChoiceScreenAndThePau
       EXPECT_TRUE(used.insert(sprite).second) << sprite << " is another ability's icon";
     }
   }
+  for (const std::string& name : names) EXPECT_FALSE(AbilityDescription(name).empty()) << name << " has no line";
 }
 
 
@@ -331,6 +334,59 @@ TEST_F(ChoiceScreenTest, AnAngelOffersABlessingOrAHealOnce) {
   sel->button[1]->getComponent<furrow::ui::Button>()->press();
   EXPECT_EQ(p.healthPoints, 100 + 18);
   EXPECT_TRUE(p.abilitiesObtained.empty());
+}
+
+TEST_F(ChoiceScreenTest, EachCardSaysWhatItsAbilityDoes) {
+  struct Case {
+    const char* kind;
+    std::function<AbilitySelection*(PlayerScript&)> open;
+    std::vector<std::pair<std::string, std::string>> cards;  // name and line, button by button
+  };
+  auto levelUp = [&](PlayerScript& p) {
+    auto* sel = w.engine.instantiate(p.abilitySelection, canvas)->getComponent<AbilitySelection>();
+    sel->ps = &p;
+    sel->isLevel = true;
+    sel->skill = {"Piercing", "Enmity", "Stamina"};
+    return sel;
+  };
+  auto angel = [&](PlayerScript& p) {
+    // A seed whose next draw from 0 to 99 is Bullet Speed Up's (40 to 74).
+    std::uint64_t seed = 1;
+    for (;; ++seed) {
+      w.engine.random().reseed(seed);
+      const int r = w.engine.random().range(0, 100);
+      if (r >= 40 && r < 75) break;
+    }
+    w.engine.random().reseed(seed);
+    furrow::Entity* a = w.engine.createEntity("Angel");
+    a->setTag("Angel");
+    p.OpenAngelChoice(a);
+    return canvas->transform().child(canvas->transform().childCount() - 1)->getComponent<AbilitySelection>();
+  };
+  const Case cases[] = {
+      {"level-up", levelUp,
+       {{"Piercing", "Throws go through enemies"},
+        {"Enmity", "Run faster the more health you have lost"},
+        {"Stamina", "Hit harder the more health you have lost"}}},
+      {"angel", angel, {{"Bullet Speed Up", "Throw faster"}, {"Heal", "Get back some of your health"}}},
+  };
+  PlayerScript& p = w.farmhand();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    AbilitySelection* sel = c.open(p);
+    w.framesUntil([&] { return sel->Selectable(); }, 90);
+    for (std::size_t i = 0; i < c.cards.size(); ++i) {
+      furrow::Entity* b = sel->button[i].get();
+      EXPECT_EQ(label(b), c.cards[i].first);
+      furrow::Entity* line = b->transform().find("Description");
+      ASSERT_NE(line, nullptr) << "button " << i << " has no description";
+      EXPECT_EQ(line->getComponent<furrow::ui::Text>()->text, c.cards[i].second);
+      EXPECT_TRUE(line->activeInHierarchy());
+      EXPECT_EQ(icon(b), sel->spriteArray[std::size_t(AbilityIconIndex(c.cards[i].first))]);
+    }
+    w.engine.destroy(&sel->entity());
+    w.frames(1);
+  }
 }
 
 TEST_F(ChoiceScreenTest, ADevilKeepsTheNamesOfItsTemplate) {
