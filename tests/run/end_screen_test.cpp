@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "equipment/item_database.h"
 #include "equipment/persistent_data_path.h"
@@ -13,7 +15,9 @@
 #include "platform/core/entity.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/player_script.h"
@@ -242,6 +246,75 @@ TEST_F(EndScreenTest, RevivesChargeTheirPriceOrWarn) {
     }
   }
   EXPECT_EQ(video.shown().size(), 1u);
+}
+
+TEST_F(EndScreenTest, ARevivePlayersCannotPayForLooksIt) {
+  struct Case {
+    const char* name;
+    int crystals, harvestPoints;  // the chapter 1 harvest-point revive costs 1000
+    bool crystalsShort, harvestPointsShort;
+  };
+  const Case cases[] = {
+      {"both short", 29, 999, true, true},
+      {"both just enough", 30, 1000, false, false},
+      {"crystals only", 500, 0, false, true},
+      {"harvest points only", 0, 20000, true, false},
+  };
+  const furrow::Color dim{0.45f, 0.45f, 0.45f, 0.85f};
+  auto dimmed = [&](const furrow::ui::Graphic* g) { return g->drawColor() == g->color * dim; };
+  for (const Case& c : cases) {
+    pa->crystals = c.crystals;
+    pa->harvestPoints = c.harvestPoints;
+    for (int wanted = 0; wanted < 3; ++wanted) {
+      SCOPED_TRACE(std::string(c.name) + ", panel " + std::to_string(wanted));
+      EndScreenScript* s = nullptr;
+      for (int tries = 0; tries < 40 && !(s && s->RevivePanel() == wanted); ++tries) {
+        if (s) {
+          w.engine.destroy(screenEntity.get());
+          w.frames(1);
+        }
+        s = open("lose");
+      }
+      ASSERT_EQ(s->RevivePanel(), wanted);
+      w.frames(20);  // the offer is up
+      const std::string panel = "Revive/ReviveOption" + std::to_string(wanted) + "/";
+      struct Revive {
+        const char* button;
+        const char* price;
+        bool isShort;
+        const char* warning;
+        void (EndScreenScript::*use)();
+      };
+      std::vector<Revive> revives = {{"CrystalsRevive", "CrystalValue", c.crystalsShort, "Not enough Crystals!",
+                                      &EndScreenScript::CrystalsUsed}};
+      if (wanted == 1)
+        revives.push_back({"HarvestPointsRevive", "HarvestPointsValue", c.harvestPointsShort,
+                           "Not enough Harvest Points!", &EndScreenScript::HarvestPointsUsed});
+      for (const Revive& r : revives) {
+        SCOPED_TRACE(r.button);
+        furrow::Entity* b = screenEntity->transform().find(panel + r.button);
+        ASSERT_TRUE(b && b->activeInHierarchy());
+        const auto* price = b->transform().find(r.price)->getComponent<furrow::ui::Text>();
+        const auto* caption = b->transform().find("Label")->getComponent<furrow::ui::Text>();
+        EXPECT_EQ(dimmed(b->getComponent<furrow::ui::Image>()), r.isShort);
+        EXPECT_EQ(dimmed(caption), r.isShort);
+        EXPECT_EQ(price->color.r > 0.9f && price->color.g < 0.5f && price->color.b < 0.5f, r.isShort)
+            << "the price is red exactly when it cannot be paid";
+        EXPECT_TRUE(b->getComponent<furrow::ui::Button>()->interactable) << "a tap still tells what is missing";
+      }
+      // Tapping a revive that cannot be paid for still warns and charges nothing.
+      for (const Revive& r : revives) {
+        if (!r.isShort) continue;
+        (s->*r.use)();
+        EXPECT_EQ(textAt("Revive/Warning"), r.warning);
+        EXPECT_FALSE(player->revived);
+        EXPECT_EQ(pa->crystals, c.crystals);
+        EXPECT_EQ(pa->harvestPoints, c.harvestPoints);
+      }
+      w.engine.destroy(screenEntity.get());
+      w.frames(1);
+    }
+  }
 }
 
 TEST_F(EndScreenTest, TheCountdownLeavesARevivedPlayersScreenAlone) {
