@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "equipment/serializer.h"
 #include "platform/anim/animator.h"
 #include "platform/core/entity.h"
+#include "platform/render/screen.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/button.h"
@@ -315,6 +317,63 @@ TEST_F(EndScreenTest, ARevivePlayersCannotPayForLooksIt) {
       w.frames(1);
     }
   }
+}
+
+// Screen rectangles in pixels: left, bottom, right, top.
+struct Box {
+  float l, b, r, t;
+  bool contains(const Box& o) const { return o.l >= l && o.r <= r && o.b >= b && o.t <= t; }
+  bool clearOf(const Box& o, float gap) const { return b >= o.t + gap || t + gap <= o.b; }
+};
+std::ostream& operator<<(std::ostream& os, const Box& x) {
+  return os << "[" << x.l << ", " << x.b << " .. " << x.r << ", " << x.t << "]";
+}
+Box boxOf(const furrow::Entity* e) {
+  const auto c = e->getComponent<furrow::ui::RectTransform>()->worldCorners();
+  return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+TEST_F(EndScreenTest, AnOpaqueBackingHoldsTheTitleTallyAndEveryLootSlot) {
+  level->stage = 30;  // the boss room: bonus items, so the loot may take a second row
+  for (auto [width, height] : {std::pair{720, 1280}, std::pair{1080, 2340}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    furrow::Screen screen(width, height);
+    w.engine.setService(&screen);
+    canvas->getComponent<furrow::ui::Canvas>()->layout();
+    // Runs until one loots into the second row of slots.
+    EndScreenScript* s = nullptr;
+    for (int run = 0; run < 400 && !(s && s->LootSlots().size() > 4); ++run) {
+      if (s) {
+        w.engine.destroy(screenEntity.get());
+        w.frames(1);
+      }
+      s = open("show");
+      w.framesUntil([&] { return s->LootDone(); }, 45 * 4);
+    }
+    ASSERT_GT(s->LootSlots().size(), 4u);
+    const furrow::Entity* backing = screenEntity->transform().find("Backing");
+    ASSERT_NE(backing, nullptr);
+    ASSERT_TRUE(backing->activeInHierarchy());
+    EXPECT_FLOAT_EQ(backing->getComponent<furrow::ui::Image>()->color.a, 1.f) << "nothing shows through it";
+    const Box back = boxOf(backing);
+    const Box title = boxOf(screenEntity->transform().find("Header/ChapterText"));
+    const float unit = canvas->getComponent<furrow::ui::Canvas>()->scaleFactor();  // pixels per canvas unit
+    for (const char* path : {"Header/ChapterText", "Header/StageText", "Tally/LevelLabel", "Tally/LevelText",
+                             "Tally/ExpBackground", "Tally/Balances", "LootArea/LootTitle"})
+      EXPECT_TRUE(back.contains(boxOf(screenEntity->transform().find(path)))) << path << " " << back;
+    for (const furrow::EntityRef& slot : s->LootSlots()) {
+      EXPECT_TRUE(back.contains(boxOf(slot.get()))) << "slot " << boxOf(slot.get());
+      EXPECT_TRUE(back.contains(boxOf(slot->transform().find("Label")))) << "its label";
+    }
+    for (const char* path : {"Tally/LevelLabel", "Tally/LevelText", "Tally/ExpBackground"})
+      EXPECT_TRUE(title.clearOf(boxOf(screenEntity->transform().find(path)), 40.f * unit))
+          << "the chapter title keeps clear of the level bar: " << path;
+    // The battle's coin counter and experience bar hang 254 canvas units from the top of the screen.
+    EXPECT_LE(title.t, float(height) - 280.f * unit) << "the title keeps clear of the battle's bars too";
+    w.engine.destroy(screenEntity.get());
+    w.frames(1);
+  }
+  w.engine.setService<furrow::Screen>(nullptr);
 }
 
 TEST_F(EndScreenTest, TheCountdownLeavesARevivedPlayersScreenAlone) {
