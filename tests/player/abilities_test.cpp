@@ -12,6 +12,8 @@
 
 #include "platform/anim/animator.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/font.h"
+#include "platform/render/text_layout.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -386,6 +388,27 @@ TEST_F(ChoiceScreenTest, EachCardSaysWhatItsAbilityDoes) {
     }
     w.engine.destroy(&sel->entity());
     w.frames(1);
+  }
+}
+
+TEST_F(AbilitiesTest, EveryLineFitsOnOneLineOfItsCard) {
+  PlayerScript& p = w.farmhand();
+  const std::set<std::string> names = namesOnOffer(w, p);
+  std::string error;
+  const auto font =
+      furrow::Font::loadFile(std::filesystem::path(FURROW_TEST_ASSETS) / "Fonts/DejaVuSans.ttf", &error);
+  ASSERT_TRUE(font) << error;
+  auto* sel = w.engine.instantiate(p.abilitySelection)->getComponent<AbilitySelection>();
+  for (const furrow::EntityRef& b : sel->button) {
+    const furrow::Entity* line = b->transform().find("Description");
+    ASSERT_NE(line, nullptr);
+    const furrow::Vec2 box = line->getComponent<furrow::ui::RectTransform>()->size();
+    const furrow::TextStyle style = line->getComponent<furrow::ui::Text>()->style();
+    for (const std::string& name : names) {
+      const furrow::TextLayout l = furrow::layoutText(*font, AbilityDescription(name), box, style);
+      EXPECT_EQ(l.lines.size(), 1u) << name << " on " << b->name();
+      EXPECT_FALSE(l.truncated) << name << " does not fit " << b->name();
+    }
   }
 }
 
