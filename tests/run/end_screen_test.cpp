@@ -372,6 +372,21 @@ TEST_F(EndScreenTest, AnOpaqueBackingHoldsTheTitleTallyAndEveryLootSlot) {
     EXPECT_LE(title.t, float(height) - 280.f * unit) << "the title keeps clear of the battle's bars too";
     w.engine.destroy(screenEntity.get());
     w.frames(1);
+
+    // The revive offer sits on the backing too, under the header.
+    EndScreenScript* offer = open("lose");
+    w.frames(20);
+    const std::string option = "Revive/ReviveOption" + std::to_string(offer->RevivePanel());
+    const Box stage = boxOf(screenEntity->transform().find("Header/StageText"));
+    for (const std::string& path : {std::string("Revive/ReviveTitle"), std::string("Revive/Ring"),
+                                    option + "/CrystalsRevive", option + "/CrystalsRevive/CrystalValue",
+                                    std::string("Revive/Warning"), std::string("Revive/NoThanks")}) {
+      const Box box = boxOf(screenEntity->transform().find(path));
+      EXPECT_TRUE(back.contains(box)) << path << " " << box;
+      EXPECT_TRUE(stage.clearOf(box, 0.f)) << path << " overlaps the stage reached";
+    }
+    w.engine.destroy(screenEntity.get());
+    w.frames(1);
   }
   w.engine.setService<furrow::Screen>(nullptr);
 }
