@@ -13,10 +13,47 @@ namespace {
 constexpr std::array<std::string_view, kAbilityIconCount> kIconNames = {
     "Heal",      "Heal Up",       "Health Up", "Piercing", "Stun",       "Clone",
     "Ricochet",  "Tracking",      "Explosive", "Pets Power Up", "Drain", "Protection",
-    "Cheese",    "Enmity",        "Stamina",   "Lucky",    "Three Way"};
+    "Cheese",    "Enmity",        "Stamina",   "Lucky",    "Three Way", "Bullet Speed Up"};
 
+struct Description {
+  std::string_view ability;
+  std::string_view line;
+};
+
+/// One plain line per ability for its card: what choosing it does to the farmhand.
+constexpr Description kDescriptions[] = {
+    {"Heal", "Get back some of your health"},
+    {"Heal Up", "Heals give you more health"},
+    {"Health Up", "More maximum health"},
+    {"Piercing", "Throws go through enemies"},
+    {"Stun", "Hits stun enemies"},
+    {"Clone", "A kill may leave a clone of you"},
+    {"Ricochet", "Throws bounce off a wall"},
+    {"Tracking", "Throws home in on the target"},
+    {"Explosive", "Defeated enemies explode"},
+    {"Pets Power Up", "Your pets hit harder"},
+    {"Drain", "Kills heal you"},
+    {"Protection", "A circling shield stops shots"},
+    {"Cheese", "Circling cheese stuns enemies"},
+    {"Enmity", "Run faster the more health you have lost"},
+    {"Stamina", "Hit harder the more health you have lost"},
+    {"Lucky", "Enemies drop more coins"},
+    {"Three Way", "Throw three at once"},
+    {"Bullet Speed Up", "Throw faster"},
+};
+
+/// The name on a button: its "Text" child, else its first label.
 furrow::ui::Text* labelOf(furrow::Entity* b) {
-  return b ? b->getComponentInChildren<furrow::ui::Text>(true) : nullptr;
+  if (!b) return nullptr;
+  if (furrow::Entity* name = b->transform().find("Text"))
+    if (auto* t = name->getComponent<furrow::ui::Text>()) return t;
+  return b->getComponentInChildren<furrow::ui::Text>(true);
+}
+
+/// The line under a button's name, if the button has one.
+furrow::ui::Text* descriptionOf(furrow::Entity* b) {
+  furrow::Entity* d = b ? b->transform().find("Description") : nullptr;
+  return d ? d->getComponent<furrow::ui::Text>() : nullptr;
 }
 
 /// The picture of a button: its "Icon" child, else its own image.
@@ -33,6 +70,12 @@ int AbilityIconIndex(std::string_view ability) {
   for (int i = 0; i < kAbilityIconCount; ++i)
     if (kIconNames[std::size_t(i)] == ability) return i;
   return -1;
+}
+
+std::string_view AbilityDescription(std::string_view ability) {
+  for (const Description& d : kDescriptions)
+    if (d.ability == ability) return d.line;
+  return {};
 }
 
 void AbilitySelection::onStart() {
@@ -52,6 +95,7 @@ void AbilitySelection::onStart() {
   for (const furrow::EntityRef& b : button) {
     furrow::ui::Text* t = labelOf(b.get());
     if (!t) continue;
+    if (furrow::ui::Text* d = descriptionOf(b.get())) d->setText(std::string(AbilityDescription(t->text)));
     const int icon = AbilityIconIndex(t->text);
     if (icon < 0) continue;
     if (furrow::ui::Image* img = iconOf(b.get())) img->sprite = spriteArray[std::size_t(icon)];

@@ -9,6 +9,7 @@
 #include "platform/core/entity.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -40,6 +41,23 @@ void setFill(furrow::Ref<furrow::ui::RectTransform>& bar, float fraction) {
 furrow::ui::Text* labelAt(furrow::Entity* root, std::string_view path) {
   furrow::Entity* e = root ? root->transform().find(path) : nullptr;
   return e ? e->getComponent<furrow::ui::Text>() : nullptr;
+}
+
+/// The look of a revive the player cannot pay for: the button and its caption dimmed, the price red.
+const furrow::Color kUnaffordableTint{0.45f, 0.45f, 0.45f, 0.85f};
+const furrow::Color kUnaffordablePressed{0.35f, 0.35f, 0.35f, 0.85f};
+const furrow::Color kUnaffordablePrice{1.f, 0.33f, 0.27f, 1.f};
+
+void lookUnaffordable(furrow::Entity* revive, std::string_view priceLabel) {
+  if (!revive) return;
+  // The button stays pressable: its tap says what is missing.
+  if (auto* b = revive->getComponent<furrow::ui::Button>()) {
+    b->normalColor = kUnaffordableTint;
+    b->pressedColor = kUnaffordablePressed;
+  }
+  if (auto* g = revive->getComponent<furrow::ui::Image>()) g->setTint(kUnaffordableTint);
+  if (furrow::ui::Text* caption = labelAt(revive, "Label")) caption->setTint(kUnaffordableTint);
+  if (furrow::ui::Text* price = labelAt(revive, priceLabel)) price->color = kUnaffordablePrice;
 }
 }  // namespace
 
@@ -75,6 +93,15 @@ void EndScreenScript::onStart() {
       t->setText("x" + std::to_string(harvestPointsReviveCost));
   if (furrow::ui::Text* t = labelAt(panel, "CrystalsRevive/CrystalValue"))
     t->setText("x" + std::to_string(crystalReviveCost));
+  ShowReviveAffordability();
+}
+
+void EndScreenScript::ShowReviveAffordability() {
+  furrow::Entity* panel = revivePanel >= 0 ? reviveOptions[std::size_t(revivePanel)].get() : nullptr;
+  if (!panel || !pa) return;
+  if (pa->crystals < crystalReviveCost) lookUnaffordable(panel->transform().find("CrystalsRevive"), "CrystalValue");
+  if (pa->harvestPoints < harvestPointsReviveCost)
+    lookUnaffordable(panel->transform().find("HarvestPointsRevive"), "HarvestPointsValue");
 }
 
 // ---- Revive ----

@@ -92,6 +92,9 @@ class EndScreenScript : public furrow::Component {
   float SegmentStart(int i) const;
   float SegmentEnd(int i) const;
   void ShowWarning(const std::string& text);
+  /// Greys out the shown panel's revives the player cannot pay for, their price in red; a tap on one
+  /// still says what is missing.
+  void ShowReviveAffordability();
 
   float expBarSize = 0.f;
   float currentExp = 0.f;

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <vector>
 
 #include "platform/anim/animator.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/font.h"
+#include "platform/render/text_layout.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -16,6 +22,7 @@
 #include "platform/ui/text.h"
 #include "player/ability_selection.h"
 #include "player/cheese_shield_pivot.h"
+#include "player/pause_menu.h"
 #include "player/protect_shield.h"
 #include "player/stun_prefab.h"
 #include "tests/player/ability_world.h"
@@ -185,8 +192,66 @@ TEST_F(AbilitiesTest, IconIndexesFollowTheTable) {
   EXPECT_EQ(AbilityIconIndex("Pets Power Up"), 9);
   EXPECT_EQ(AbilityIconIndex("Cheese"), 12);
   EXPECT_EQ(AbilityIconIndex("Three Way"), 16);
-  EXPECT_EQ(AbilityIconIndex("Bullet Speed Up"), -1);
+  EXPECT_EQ(AbilityIconIndex("Bullet Speed Up"), 17);
+  EXPECT_EQ(AbilityIconIndex("Nonsense"), -1);
 }
+
+/// Every name a choice screen can put on a button: the level-up pool of a run with a pet, whatever the
+/// angel room draws, and "Cheese" (offered by a template's own names).
+std::set<std::string> namesOnOffer(test::AbilityWorld& w, PlayerScript& p) {
+  std::set<std::string> names{"Cheese"};
+  p.pet1 = w.engine.createEntity("Dog");
+  p.AbilitySetup();
+  for (const auto& [name, obtained] : p.Abilities()) names.insert(name);
+  furrow::Entity* canvas = w.engine.instantiate(w.templ("T/Canvas", R"({"name": "Canvas",
+      "components": [{"type": "Canvas"}, {"type": "RectTransform"}]})"));
+  std::set<std::string> blessings;
+  for (int draw = 0; draw < 200 && blessings.size() < 3; ++draw) {
+    furrow::Entity* angel = w.engine.createEntity("Angel");
+    angel->setTag("Angel");
+    p.OpenAngelChoice(angel);
+    for (int i = 0; i < canvas->transform().childCount(); ++i) {
+      furrow::Entity* screen = canvas->transform().child(i);
+      const auto& skill = screen->getComponent<AbilitySelection>()->skill;  // an angel shows two
+      blessings.insert(skill[0]);
+      names.insert(skill[1]);
+      w.engine.destroy(screen);
+    }
+    w.frames(1);
+  }
+  EXPECT_EQ(blessings.size(), 3u) << "200 angel rooms show every blessing";
+  names.insert(blessings.begin(), blessings.end());
+  return names;
+}
+
+TEST_F(AbilitiesTest, EveryAbilityOnOfferHasItsOwnIconOnTheChoiceScreenAndThePausePanel) {
+  PlayerScript& p = w.farmhand();
+  const std::set<std::string> names = namesOnOffer(w, p);
+  EXPECT_TRUE(names.count("Bullet Speed Up")) << "an angel room offers it";
+  EXPECT_TRUE(names.count("Pets Power Up")) << "a run with a pet offers it";
+
+  furrow::Entity* choice = w.engine.instantiate(p.abilitySelection);
+  furrow::Entity* pause = w.engine.instantiate(*w.engine.templates().get("Player/PauseMenu"));
+  ASSERT_TRUE(choice && pause);
+  const std::pair<const char*, const std::array<std::string, kAbilityIconCount>*> screens[] = {
+      {"choice screen", &choice->getComponent<AbilitySelection>()->spriteArray},
+      {"pause panel", &pause->getComponent<PauseMenu>()->spriteArray}};
+  for (const auto& [screen, sprites] : screens) {
+    std::set<std::string> used;
+    for (const std::string& name : names) {
+      SCOPED_TRACE(std::string(screen) + ": " + name);
+      const int icon = AbilityIconIndex(name);
+      ASSERT_GE(icon, 0) << "no icon";
+      const std::string& sprite = (*sprites)[std::size_t(icon)];
+      ASSERT_FALSE(sprite.empty());
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(FURROW_TEST_ASSETS) / (sprite + ".png")))
+          << sprite << " is not drawn";
+      EXPECT_TRUE(used.insert(sprite).second) << sprite << " is another ability's icon";
+    }
+  }
+  for (const std::string& name : names) EXPECT_FALSE(AbilityDescription(name).empty()) << name << " has no line";
+}
+
 
 // --- the choice screen ---
 
@@ -271,6 +336,80 @@ TEST_F(ChoiceScreenTest, AnAngelOffersABlessingOrAHealOnce) {
   sel->button[1]->getComponent<furrow::ui::Button>()->press();
   EXPECT_EQ(p.healthPoints, 100 + 18);
   EXPECT_TRUE(p.abilitiesObtained.empty());
+}
+
+TEST_F(ChoiceScreenTest, EachCardSaysWhatItsAbilityDoes) {
+  struct Case {
+    const char* kind;
+    std::function<AbilitySelection*(PlayerScript&)> open;
+    std::vector<std::pair<std::string, std::string>> cards;  // name and line, button by button
+  };
+  auto levelUp = [&](PlayerScript& p) {
+    auto* sel = w.engine.instantiate(p.abilitySelection, canvas)->getComponent<AbilitySelection>();
+    sel->ps = &p;
+    sel->isLevel = true;
+    sel->skill = {"Piercing", "Enmity", "Stamina"};
+    return sel;
+  };
+  auto angel = [&](PlayerScript& p) {
+    // A seed whose next draw from 0 to 99 is Bullet Speed Up's (40 to 74).
+    std::uint64_t seed = 1;
+    for (;; ++seed) {
+      w.engine.random().reseed(seed);
+      const int r = w.engine.random().range(0, 100);
+      if (r >= 40 && r < 75) break;
+    }
+    w.engine.random().reseed(seed);
+    furrow::Entity* a = w.engine.createEntity("Angel");
+    a->setTag("Angel");
+    p.OpenAngelChoice(a);
+    return canvas->transform().child(canvas->transform().childCount() - 1)->getComponent<AbilitySelection>();
+  };
+  const Case cases[] = {
+      {"level-up", levelUp,
+       {{"Piercing", "Throws go through enemies"},
+        {"Enmity", "Run faster the more health you have lost"},
+        {"Stamina", "Hit harder the more health you have lost"}}},
+      {"angel", angel, {{"Bullet Speed Up", "Throw faster"}, {"Heal", "Get back some of your health"}}},
+  };
+  PlayerScript& p = w.farmhand();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    AbilitySelection* sel = c.open(p);
+    w.framesUntil([&] { return sel->Selectable(); }, 90);
+    for (std::size_t i = 0; i < c.cards.size(); ++i) {
+      furrow::Entity* b = sel->button[i].get();
+      EXPECT_EQ(label(b), c.cards[i].first);
+      furrow::Entity* line = b->transform().find("Description");
+      ASSERT_NE(line, nullptr) << "button " << i << " has no description";
+      EXPECT_EQ(line->getComponent<furrow::ui::Text>()->text, c.cards[i].second);
+      EXPECT_TRUE(line->activeInHierarchy());
+      EXPECT_EQ(icon(b), sel->spriteArray[std::size_t(AbilityIconIndex(c.cards[i].first))]);
+    }
+    w.engine.destroy(&sel->entity());
+    w.frames(1);
+  }
+}
+
+TEST_F(AbilitiesTest, EveryLineFitsOnOneLineOfItsCard) {
+  PlayerScript& p = w.farmhand();
+  const std::set<std::string> names = namesOnOffer(w, p);
+  std::string error;
+  const auto font =
+      furrow::Font::loadFile(std::filesystem::path(FURROW_TEST_ASSETS) / "Fonts/DejaVuSans.ttf", &error);
+  ASSERT_TRUE(font) << error;
+  auto* sel = w.engine.instantiate(p.abilitySelection)->getComponent<AbilitySelection>();
+  for (const furrow::EntityRef& b : sel->button) {
+    const furrow::Entity* line = b->transform().find("Description");
+    ASSERT_NE(line, nullptr);
+    const furrow::Vec2 box = line->getComponent<furrow::ui::RectTransform>()->size();
+    const furrow::TextStyle style = line->getComponent<furrow::ui::Text>()->style();
+    for (const std::string& name : names) {
+      const furrow::TextLayout l = furrow::layoutText(*font, AbilityDescription(name), box, style);
+      EXPECT_EQ(l.lines.size(), 1u) << name << " on " << b->name();
+      EXPECT_FALSE(l.truncated) << name << " does not fit " << b->name();
+    }
+  }
 }
 
 TEST_F(ChoiceScreenTest, ADevilKeepsTheNamesOfItsTemplate) {

@@ -5,16 +5,21 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "equipment/item_database.h"
 #include "equipment/persistent_data_path.h"
 #include "equipment/serializer.h"
 #include "platform/anim/animator.h"
 #include "platform/core/entity.h"
+#include "platform/render/screen.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/player_script.h"
@@ -293,6 +298,147 @@ TEST_F(EndScreenTest, RevivesChargeTheirPriceOrWarn) {
     }
   }
   EXPECT_EQ(video.shown().size(), 1u);
+}
+
+TEST_F(EndScreenTest, ARevivePlayersCannotPayForLooksIt) {
+  struct Case {
+    const char* name;
+    int crystals, harvestPoints;  // the chapter 1 harvest-point revive costs 1000
+    bool crystalsShort, harvestPointsShort;
+  };
+  const Case cases[] = {
+      {"both short", 29, 999, true, true},
+      {"both just enough", 30, 1000, false, false},
+      {"crystals only", 500, 0, false, true},
+      {"harvest points only", 0, 20000, true, false},
+  };
+  const furrow::Color dim{0.45f, 0.45f, 0.45f, 0.85f};
+  auto dimmed = [&](const furrow::ui::Graphic* g) { return g->drawColor() == g->color * dim; };
+  for (const Case& c : cases) {
+    pa->crystals = c.crystals;
+    pa->harvestPoints = c.harvestPoints;
+    for (int wanted = 0; wanted < 3; ++wanted) {
+      SCOPED_TRACE(std::string(c.name) + ", panel " + std::to_string(wanted));
+      EndScreenScript* s = nullptr;
+      for (int tries = 0; tries < 40 && !(s && s->RevivePanel() == wanted); ++tries) {
+        if (s) {
+          w.engine.destroy(screenEntity.get());
+          w.frames(1);
+        }
+        s = open("lose");
+      }
+      ASSERT_EQ(s->RevivePanel(), wanted);
+      w.frames(20);  // the offer is up
+      const std::string panel = "Revive/ReviveOption" + std::to_string(wanted) + "/";
+      struct Revive {
+        const char* button;
+        const char* price;
+        bool isShort;
+        const char* warning;
+        void (EndScreenScript::*use)();
+      };
+      std::vector<Revive> revives = {{"CrystalsRevive", "CrystalValue", c.crystalsShort, "Not enough Crystals!",
+                                      &EndScreenScript::CrystalsUsed}};
+      if (wanted == 1)
+        revives.push_back({"HarvestPointsRevive", "HarvestPointsValue", c.harvestPointsShort,
+                           "Not enough Harvest Points!", &EndScreenScript::HarvestPointsUsed});
+      for (const Revive& r : revives) {
+        SCOPED_TRACE(r.button);
+        furrow::Entity* b = screenEntity->transform().find(panel + r.button);
+        ASSERT_TRUE(b && b->activeInHierarchy());
+        const auto* price = b->transform().find(r.price)->getComponent<furrow::ui::Text>();
+        const auto* caption = b->transform().find("Label")->getComponent<furrow::ui::Text>();
+        EXPECT_EQ(dimmed(b->getComponent<furrow::ui::Image>()), r.isShort);
+        EXPECT_EQ(dimmed(caption), r.isShort);
+        EXPECT_EQ(price->color.r > 0.9f && price->color.g < 0.5f && price->color.b < 0.5f, r.isShort)
+            << "the price is red exactly when it cannot be paid";
+        EXPECT_TRUE(b->getComponent<furrow::ui::Button>()->interactable) << "a tap still tells what is missing";
+      }
+      // Tapping a revive that cannot be paid for still warns and charges nothing.
+      for (const Revive& r : revives) {
+        if (!r.isShort) continue;
+        (s->*r.use)();
+        EXPECT_EQ(textAt("Revive/Warning"), r.warning);
+        EXPECT_FALSE(player->revived);
+        EXPECT_EQ(pa->crystals, c.crystals);
+        EXPECT_EQ(pa->harvestPoints, c.harvestPoints);
+      }
+      w.engine.destroy(screenEntity.get());
+      w.frames(1);
+    }
+  }
+}
+
+// Screen rectangles in pixels: left, bottom, right, top.
+struct Box {
+  float l, b, r, t;
+  bool contains(const Box& o) const { return o.l >= l && o.r <= r && o.b >= b && o.t <= t; }
+  bool clearOf(const Box& o, float gap) const { return b >= o.t + gap || t + gap <= o.b; }
+};
+std::ostream& operator<<(std::ostream& os, const Box& x) {
+  return os << "[" << x.l << ", " << x.b << " .. " << x.r << ", " << x.t << "]";
+}
+Box boxOf(const furrow::Entity* e) {
+  const auto c = e->getComponent<furrow::ui::RectTransform>()->worldCorners();
+  return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+TEST_F(EndScreenTest, AnOpaqueBackingHoldsTheTitleTallyAndEveryLootSlot) {
+  level->stage = 30;  // the boss room: bonus items, so the loot may take a second row
+  for (auto [width, height] : {std::pair{720, 1280}, std::pair{1080, 2340}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    furrow::Screen screen(width, height);
+    w.engine.setService(&screen);
+    canvas->getComponent<furrow::ui::Canvas>()->layout();
+    // Runs until one loots into the second row of slots.
+    EndScreenScript* s = nullptr;
+    for (int run = 0; run < 400 && !(s && s->LootSlots().size() > 4); ++run) {
+      if (s) {
+        w.engine.destroy(screenEntity.get());
+        w.frames(1);
+      }
+      s = open("show");
+      w.framesUntil([&] { return s->LootDone(); }, 45 * 4);
+    }
+    ASSERT_GT(s->LootSlots().size(), 4u);
+    const furrow::Entity* backing = screenEntity->transform().find("Backing");
+    ASSERT_NE(backing, nullptr);
+    ASSERT_TRUE(backing->activeInHierarchy());
+    EXPECT_FLOAT_EQ(backing->getComponent<furrow::ui::Image>()->color.a, 1.f) << "nothing shows through it";
+    const Box back = boxOf(backing);
+    const Box title = boxOf(screenEntity->transform().find("Header/ChapterText"));
+    const float unit = canvas->getComponent<furrow::ui::Canvas>()->scaleFactor();  // pixels per canvas unit
+    for (const char* path : {"Header/ChapterText", "Header/StageText", "Tally/LevelLabel", "Tally/LevelText",
+                             "Tally/ExpBackground", "Tally/Balances", "LootArea/LootTitle"})
+      EXPECT_TRUE(back.contains(boxOf(screenEntity->transform().find(path)))) << path << " " << back;
+    for (const furrow::EntityRef& slot : s->LootSlots()) {
+      EXPECT_TRUE(back.contains(boxOf(slot.get()))) << "slot " << boxOf(slot.get());
+      EXPECT_TRUE(back.contains(boxOf(slot->transform().find("Label")))) << "its label";
+    }
+    for (const char* path : {"Tally/LevelLabel", "Tally/LevelText", "Tally/ExpBackground"})
+      EXPECT_TRUE(title.clearOf(boxOf(screenEntity->transform().find(path)), 40.f * unit))
+          << "the chapter title keeps clear of the level bar: " << path;
+    // The battle's coin counter and experience bar hang 254 canvas units from the top of the screen.
+    EXPECT_LE(title.t, float(height) - 280.f * unit) << "the title keeps clear of the battle's bars too";
+    w.engine.destroy(screenEntity.get());
+    w.frames(1);
+
+    // The revive offer sits on the backing too, under the header.
+    EndScreenScript* offer = open("lose");
+    w.frames(20);
+    const std::string option = "Revive/ReviveOption" + std::to_string(offer->RevivePanel());
+    const Box stage = boxOf(screenEntity->transform().find("Header/StageText"));
+    for (const std::string& path : {std::string("Revive/ReviveTitle"), std::string("Revive/Ring"),
+                                    option + "/CrystalsRevive", option + "/CrystalsRevive/CrystalValue",
+                                    std::string("Revive/Warning"), std::string("Revive/NoThanks")}) {
+      const Box box = boxOf(screenEntity->transform().find(path));
+      EXPECT_TRUE(back.contains(box)) << path << " " << box;
+      EXPECT_TRUE(stage.clearOf(box, 0.f)) << path << " overlaps the stage reached";
+    }
+    w.engine.destroy(screenEntity.get());
+    w.frames(1);
+  }
+  w.engine.setService<furrow::Screen>(nullptr);
 }
 
 TEST_F(EndScreenTest, TheCountdownLeavesARevivedPlayersScreenAlone) {

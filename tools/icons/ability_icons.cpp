@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <system_error>
+#include <tuple>
 
 #include "tools/icons/painters.h"
 
@@ -83,6 +84,7 @@ const Tones kOrange = tones(0xe8893a, 0xa85a22, 0xffc08a);
 const Tones kGold = tones(0xe8b83a, 0xa87f1e, 0xffe08a);
 const Tones kTeal = tones(0x3aaea0, 0x237a70, 0x8ae0d4);
 const Tones kSteel = tones(0x7f8ea0, 0x55606e, 0xc8d2de);
+const Tones kSky = tones(0x38b6e8, 0x1f78a8, 0xa8e4ff);
 
 void paintHeal(Canvas& c) {
   badge(c, kRed);
@@ -195,6 +197,20 @@ void paintThreeWay(Canvas& c) {
   fork(c, {88, 66}, 0.85f, 0.5f, shaft, kWhite);
 }
 
+void paintBulletSpeedUp(Canvas& c) {
+  badge(c, kSky);
+  // The pitchfork flying up and to the right, with speed streaks trailing behind it.
+  const float ux = 0.7071f, uy = -0.7071f;  // flight direction
+  const float nx = 0.7071f, ny = 0.7071f;   // across it
+  const P at{70, 58};
+  for (auto [k, back, len] : {std::tuple{-17.f, 26.f, 26.f}, std::tuple{17.f, 26.f, 26.f}, std::tuple{0.f, 42.f, 20.f}}) {
+    const P tail{at.x - ux * (back + len) + nx * k, at.y - uy * (back + len) + ny * k};
+    const P head{at.x - ux * back + nx * k, at.y - uy * back + ny * k};
+    c.line(tail, head, 7, kWhite);
+  }
+  fork(c, at, 1.3f, kPi / 4.f, hex(0xc98a4b), kWhite);
+}
+
 struct Painter {
   std::string_view stem;
   void (*paint)(Canvas&);
@@ -206,7 +222,7 @@ const Painter kPainters[] = {
     {"Ricochet", paintRicochet}, {"Tracking", paintTracking},     {"Explosive", paintExplosive},
     {"PetsPowerUp", paintPetsPowerUp}, {"Drain", paintDrain},     {"Protection", paintProtection},
     {"Cheese", paintCheese},     {"Enmity", paintEnmity},         {"Stamina", paintStamina},
-    {"Lucky", paintLucky},       {"ThreeWay", paintThreeWay},
+    {"Lucky", paintLucky},       {"ThreeWay", paintThreeWay},     {"BulletSpeedUp", paintBulletSpeedUp},
 };
 
 }  // namespace
