@@ -5,7 +5,8 @@ above the ground) of every room under assets/Stages, so that only what stands on
 Run over an asset folder: `tools/rooms/no_ground_shadows.py assets`; slabs already without a shadow
 are left alone.
 """
-import json, sys, pathlib
+import sys, pathlib
+from room_files import rewrite_rooms
 root = pathlib.Path(sys.argv[1])
 changed = 0
 def fix(e, offset, scale):
@@ -18,10 +19,9 @@ def fix(e, offset, scale):
             if c.get('castShadow', True):
                 c['castShadow'] = False; changed += 1
     for c in e.get('children', []): fix(c, at, size)
-for f in sorted(root.glob('Stages/**/*.json')):
-    d = json.loads(f.read_text())
+def fix_room(room):
+    global changed
     before = changed
-    fix(d, [0, 0, 0], [1, 1, 1])
-    if changed != before:
-        f.write_text(json.dumps(d, indent=1) + "\n")
-print("ground slabs without a shadow:", changed)
+    fix(room, [0, 0, 0], [1, 1, 1])
+    return changed - before
+print("ground slabs without a shadow:", rewrite_rooms(root, fix_room))

@@ -6,7 +6,8 @@ and what lies beyond it, while the bottom of the screen shows the floor behind t
 Run over an asset folder: `tools/rooms/stage_badge_top.py assets`; badges already at the top are left
 alone.
 """
-import json, sys, pathlib
+import sys, pathlib
+from room_files import rewrite_rooms
 root = pathlib.Path(sys.argv[1])
 # badge, label and number: (position at the bottom-left, position at the top-right)
 moves = {'StageBadge': ([50, 60], [-50, -50]), 'StageLabel': ([70, 60], [-190, -50]),
@@ -21,10 +22,9 @@ def fix(e):
                 c['anchorMin'] = [1, 1]; c['anchorMax'] = [1, 1]; c['pivot'] = [1, 1]
                 c['anchoredPosition'] = moves[e['name']][1]; changed += 1
     for c in e.get('children', []): fix(c)
-for f in sorted(root.glob('Stages/**/*.json')):
-    d = json.loads(f.read_text())
+def fix_room(room):
+    global changed
     before = changed
-    fix(d)
-    if changed != before:
-        f.write_text(json.dumps(d, indent=1) + "\n")
-print("stage badges moved:", changed)
+    fix(room)
+    return changed - before
+print("stage badges moved:", rewrite_rooms(root, fix_room))

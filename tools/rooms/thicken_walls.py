@@ -5,7 +5,8 @@ Half-unit walls let enemies that squeeze the farmhand against them push it throu
 floor. Run once over an asset folder: `tools/rooms/thicken_walls.py assets`; walls that are already
 thick are left alone.
 """
-import json, sys, pathlib
+import sys, pathlib
+from room_files import rewrite_rooms
 root = pathlib.Path(sys.argv[1])
 changed = 0
 def fix(e):
@@ -18,10 +19,9 @@ def fix(e):
     if n == 'WallBack' and s and p and abs(s[2] - 0.5) < 1e-6:
         s[2] = 1.5; p[2] = p[2] - 0.5; s[0] = s[0] + 2; changed += 1
     for c in e.get('children', []): fix(c)
-for f in sorted(root.glob('Stages/**/*.json')):
-    d = json.loads(f.read_text())
+def fix_room(room):
+    global changed
     before = changed
-    fix(d)
-    if changed != before:
-        f.write_text(json.dumps(d, indent=1) + "\n")
-print("walls thickened:", changed)
+    fix(room)
+    return changed - before
+print("walls thickened:", rewrite_rooms(root, fix_room))
