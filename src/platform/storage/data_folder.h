@@ -13,4 +13,8 @@ std::filesystem::path defaultDataFolder(const std::optional<std::filesystem::pat
 /// Creates the folder and its parents; false with `error` set when that fails.
 bool ensureFolder(const std::filesystem::path& folder, std::string* error = nullptr);
 
+/// Creates and removes a scratch file in `folder`; false with `error` giving the cause ("Read-only file
+/// system", "Permission denied", "No space left on device") when the folder cannot take new files.
+bool folderAcceptsFiles(const std::filesystem::path& folder, std::string* error = nullptr);
+
 }  // namespace furrow
