@@ -94,15 +94,17 @@ TEST_F(SerializerFile, SavingOverADamagedFileKeepsItBesideNumbered) {
 }
 
 // A file that cannot be read may hold good items: a save never replaces it or moves it.
-TEST_F(SerializerFile, AFileThatCannotBeReadIsNeverReplaced) {
+TEST_F(SerializerFile, SomethingThatIsNotAFileIsNeverReplaced) {
   const ItemList catalog = MakeItemCatalog();
   fs::create_directory(file());  // not a file at all
   EXPECT_FALSE(Serializer::Save(file(), catalog, log));
   EXPECT_TRUE(fs::is_directory(file()));
   EXPECT_TRUE(captured.contains("cannot be read"));
-  fs::remove(file());
+}
 
+TEST_F(SerializerFile, AFileWithoutPermissionIsNeverReplaced) {
   if (::geteuid() == 0) GTEST_SKIP() << "running as root, where file permissions stop nothing";
+  const ItemList catalog = MakeItemCatalog();
   ASSERT_TRUE(Serializer::Save(file(), {catalog[3]}, log));
   const std::string before = test::readFile(file());
   fs::permissions(file(), fs::perms::none);
