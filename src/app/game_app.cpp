@@ -157,8 +157,9 @@ bool GameApp::openDataFolder() {
     e.log().error("cannot use the data folder " + dataFolder_.string() + ": " + error);
     return false;
   }
-  for (const std::filesystem::path& stale :
-       furrow::removeStaleTemporaries(dataFolder_, {ItemDatabase::kOwnedFileName, ItemDatabase::kEquippedFileName}))
+  for (const std::filesystem::path& stale : furrow::removeStaleTemporaries(
+           dataFolder_,
+           {ItemDatabase::kOwnedFileName, ItemDatabase::kEquippedFileName, furrow::kProbeFileName}))
     e.log().info("removed " + stale.string() + ", left by a save that never finished");
   furrow::KeyValueStore::OpenError storeError;
   auto store = furrow::KeyValueStore::openFile(dataFolder_ / "prefs.sqlite3", e.log(), &storeError);

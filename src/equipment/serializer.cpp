@@ -42,7 +42,8 @@ FileRead readInventoryFile(const fs::path& path, std::string& bytes, std::string
 
 /// Moves a damaged file aside under its first free ".damaged" name. False with `error` set when it
 /// cannot be moved.
-bool moveDamagedAside(const fs::path& filename, const std::string& why, furrow::Log& log, std::string& error) {
+bool moveDamagedAside(const fs::path& filename, const std::string& why, furrow::Log& log,
+                      std::string& error) {
   const fs::path damaged = furrow::damagedFileName(filename);
   std::error_code ec;
   fs::rename(filename, damaged, ec);
@@ -51,8 +52,8 @@ bool moveDamagedAside(const fs::path& filename, const std::string& why, furrow::
             ": " + ec.message();
     return false;
   }
-  log.warning("Serializer: kept the damaged file " + filename.string() + " as " + damaged.string() + " (" + why +
-              ")");
+  log.warning("Serializer: kept the damaged file " + filename.string() + " as " + damaged.string() + " (" +
+              why + ")");
   return true;
 }
 
@@ -66,7 +67,8 @@ bool keepDamagedFile(const fs::path& filename, furrow::Log& log) {
     case Serializer::FileState::kGood:
       return true;
     case Serializer::FileState::kUnreadable:
-      log.error("Serializer: cannot save " + filename.string() + ": the file there cannot be read (" + why + ")");
+      log.error("Serializer: cannot save " + filename.string() + ": the file there cannot be read (" + why +
+                ")");
       return false;
     case Serializer::FileState::kDamaged:
       break;

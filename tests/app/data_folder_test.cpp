@@ -96,7 +96,7 @@ TEST(DataFolderAtLaunch, AFolderOrFileOutOfReachStopsTheGameAndTouchesNothing) {
   const struct {
     const char* name;
     bool needsNonRoot;
-    std::function<void(const fs::path& data)> hostile, undo;
+    std::function<void(const fs::path&data)> hostile, undo;
     const char* cause;
   } cases[] = {
       {"a folder where the owned list should be", false,
@@ -135,7 +135,8 @@ TEST(DataFolderAtLaunch, AFolderOrFileOutOfReachStopsTheGameAndTouchesNothing) {
       EXPECT_EQ(name.find(".damaged"), std::string::npos) << name << " was moved aside";
     EXPECT_EQ(query(data / "prefs.sqlite3", "SELECT value FROM prefs WHERE key = 'HarvestPoints'"), "900");
   }
-  if (root) std::printf("ran %d of %zu cases: file permissions stop nothing for root\n", ran, std::size(cases));
+  if (root)
+    std::printf("ran %d of %zu cases: file permissions stop nothing for root\n", ran, std::size(cases));
 }
 
 // Our own saves hold the store's lock for microseconds; another program may hold it for seconds.
@@ -144,8 +145,9 @@ TEST(DataFolderAtLaunch, AStoreLockedForAFewSecondsIsWaitedFor) {
   const fs::path store = dir / "data" / "prefs.sqlite3";
   sqlite3* holder = nullptr;
   sqlite3_open(store.c_str(), &holder);
-  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+      SQLITE_OK);
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     sqlite3_close(holder);
@@ -161,20 +163,25 @@ TEST(DataFolderAtLaunch, TemporaryCopiesLeftByAKilledSaveAreRemovedAtLaunch) {
   const fs::path dir = freshFolder("data-stale");
   const fs::path data = dir / "data";
   fs::create_directories(data);
-  const char* stale[] = {".InventoryOwnedFile.txt.Ab3dE9", ".InventoryEquippedFile.txt.zz09AA"};
+  const char* stale[] = {".InventoryOwnedFile.txt.Ab3dE9", ".InventoryEquippedFile.txt.zz09AA",
+                         ".furrow-probe.q1W2e3"};
   const char* kept[] = {
-      ".InventoryOwnedFile.txt.Ab3dE",     // too short for a temporary name
-      ".InventoryOwnedFile.txt.Ab3dE9x",   // too long
-      ".InventoryOwnedFile.txt.Ab-dE9",    // not letters and digits
-      "InventoryOwnedFile.txt.Ab3dE9",     // not hidden
-      ".prefs.sqlite3.Ab3dE9",             // not one of the files we replace this way
+      ".InventoryOwnedFile.txt.Ab3dE",    // too short for a temporary name
+      ".InventoryOwnedFile.txt.Ab3dE9x",  // too long
+      ".InventoryOwnedFile.txt.Ab-dE9",   // not letters and digits
+      "InventoryOwnedFile.txt.Ab3dE9",    // not hidden
+      ".prefs.sqlite3.Ab3dE9",            // not one of the files we replace this way
       ".SomeoneElsesFile.txt.Ab3dE9",
   };
-  for (const char* name : stale) put(data / name, "half a save");
-  for (const char* name : kept) put(data / name, "keep me");
+  for (const char* name : stale)
+    put(data / name, "half a save");
+  for (const char* name : kept)
+    put(data / name, "keep me");
   ASSERT_EQ(launch(dir), 0) << slurp(dir / "stderr.txt");
-  for (const char* name : stale) EXPECT_FALSE(fs::exists(data / name)) << name;
-  for (const char* name : kept) EXPECT_EQ(slurp(data / name), "keep me") << name;
+  for (const char* name : stale)
+    EXPECT_FALSE(fs::exists(data / name)) << name;
+  for (const char* name : kept)
+    EXPECT_EQ(slurp(data / name), "keep me") << name;
   EXPECT_NE(slurp(dir / "stderr.txt").find("left by a save that never finished"), std::string::npos);
 }
 

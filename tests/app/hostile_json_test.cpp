@@ -33,15 +33,16 @@ TEST(HostileJson, EveryReaderRefusesNumbersBeyondADouble) {
   log.setConsoleLevel(furrow::LogLevel::Error);
   const auto joined = [](const std::vector<std::string>& errors) {
     std::string all;
-    for (const auto& e : errors) all += e + "\n";
+    for (const auto& e : errors)
+      all += e + "\n";
     return all;
   };
   const Reader readers[] = {
       {"a sound definition",
        [&](const std::string& n, std::string& error) {
          std::vector<std::string> errors;
-         const bool refused =
-             !furrow::parseSoundDefinition("Sounds/Hit.json", "{\"kind\": \"SFX\", \"peak\": " + n + "}", errors);
+         const bool refused = !furrow::parseSoundDefinition(
+             "Sounds/Hit.json", "{\"kind\": \"SFX\", \"peak\": " + n + "}", errors);
          error = joined(errors);
          return refused;
        }},
@@ -62,8 +63,8 @@ TEST(HostileJson, EveryReaderRefusesNumbersBeyondADouble) {
       {"the layer matrix",
        [&](const std::string& n, std::string& error) {
          std::vector<std::string> errors;
-         const bool refused = !furrow::LayerMatrix::parse("{\"layers\": {\"Player\": " + n + "}}", "layers.json",
-                                                          errors);
+         const bool refused =
+             !furrow::LayerMatrix::parse("{\"layers\": {\"Player\": " + n + "}}", "layers.json", errors);
          error = joined(errors);
          return refused;
        }},
@@ -91,7 +92,9 @@ TEST(HostileJson, TheInventoryToolSaysSoAndExitsWithTwo) {
   for (const std::string& n : kHostileNumbers) {
     SCOPED_TRACE(n.substr(0, 12));
     std::ofstream(dir / "in.json") << n << "\n";
-    EXPECT_EQ(test::runProgram(FURROW_INVENTORY_BINARY, {"write", (dir / "out").string()}, dir, dir / "in.json"), 2);
+    EXPECT_EQ(
+        test::runProgram(FURROW_INVENTORY_BINARY, {"write", (dir / "out").string()}, dir, dir / "in.json"),
+        2);
     EXPECT_NE(test::slurp(dir / "stderr.txt").find("invalid JSON"), std::string::npos)
         << test::slurp(dir / "stderr.txt");
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));

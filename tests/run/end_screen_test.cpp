@@ -183,11 +183,12 @@ TEST_F(EndScreenTest, TheTallyIsStoredAllOrNothing) {
                                                 "CrownedCollectorProgress"};
 
   // The last of the tally's writes fails, as on a disk that fills up in the middle.
-  ASSERT_EQ(sqlite3_exec(other,
-                         "CREATE TRIGGER full BEFORE INSERT ON prefs WHEN NEW.key = 'CrownedCollectorProgress' "
-                         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(other,
+                   "CREATE TRIGGER full BEFORE INSERT ON prefs WHEN NEW.key = 'CrownedCollectorProgress' "
+                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
   player->harvestPoints = 30;
   EndScreenScript* s = open("show");
   ASSERT_LT(w.framesUntil([&] { return s->Loops() > 0; }, 90), 90);
@@ -205,7 +206,8 @@ TEST_F(EndScreenTest, TheTallyIsStoredAllOrNothing) {
     EXPECT_EQ(storedKeys(), 0) << "a tally inside a wider scope waits for it";
   }
   EXPECT_EQ(storedKeys(), int(tallyKeys.size()));
-  for (const char* key : tallyKeys) EXPECT_TRUE(w.engine.store().hasKey(key)) << key;
+  for (const char* key : tallyKeys)
+    EXPECT_TRUE(w.engine.store().hasKey(key)) << key;
   EXPECT_EQ(w.engine.store().getInt("HarvestPoints", 0), 60) << "the profile kept the first run's coins";
   sqlite3_close(other);
   w.engine.setStore(furrow::KeyValueStore::openInMemory(w.engine.log()));

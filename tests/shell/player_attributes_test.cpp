@@ -151,7 +151,8 @@ TEST_F(PlayerAttributesTest, StoredValuesOutOfRangeReadAsTheDefault) {
       {"HealthUp", "float", "'-nan'", [](auto& p) { return p.healthUpMultiplier; }, 1, true},
       {"PlayerLevel", "int", "0", [](auto& p) { return p.playerLevel; }, 1, true},
       {"PlayerLevel", "int", "2147483647", [](auto& p) { return p.playerLevel; }, kMax, false},
-      {"PlayerLevel", "int", "2147483648", [](auto& p) { return p.playerLevel; }, 1, false},  // not an int at all
+      {"PlayerLevel", "int", "2147483648", [](auto& p) { return p.playerLevel; }, 1,
+       false},  // not an int at all
       {"HarvestPoints", "int", "-5", [](auto& p) { return p.harvestPoints; }, 0, true},
       {"HarvestPoints", "int", "2147483647", [](auto& p) { return p.harvestPoints; }, kMax, false},
       {"Crystals", "int", "-2147483648", [](auto& p) { return p.crystals; }, 0, true},

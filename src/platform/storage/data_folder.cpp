@@ -29,7 +29,7 @@ bool ensureFolder(const std::filesystem::path& folder, std::string* error) {
 }
 
 bool folderAcceptsFiles(const std::filesystem::path& folder, std::string* error) {
-  std::string probe = (folder / ".furrow-probe.XXXXXX").string();
+  std::string probe = (folder / ("." + std::string(kProbeFileName) + ".XXXXXX")).string();
   const int fd = ::mkstemp(probe.data());
   // A byte written and synced, so that a full disk shows here too and not halfway through a save.
   const bool ok = fd >= 0 && ::write(fd, "", 1) == 1 && ::fsync(fd) == 0;

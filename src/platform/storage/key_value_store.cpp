@@ -1,12 +1,15 @@
 #include "platform/storage/key_value_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <exception>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <system_error>
 
 #include "platform/core/log.h"
@@ -32,7 +35,8 @@ bool exec(sqlite3* db, const char* sql) {
 /// database file (Permission denied)").
 std::string describe(sqlite3* db) {
   std::string text = db ? sqlite3_errmsg(db) : "out of memory";
-  if (const int e = db ? sqlite3_system_errno(db) : 0; e != 0) text += std::string(" (") + std::strerror(e) + ")";
+  if (const int e = db ? sqlite3_system_errno(db) : 0; e != 0)
+    text += std::string(" (") + std::strerror(e) + ")";
   return text;
 }
 
@@ -60,8 +64,8 @@ int run(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-KeyValueStore::OpenStatus KeyValueStore::openAndCheck(const std::string& path, int busyTimeoutMs, sqlite3*& out,
-                                                      std::string& problem) {
+KeyValueStore::OpenStatus KeyValueStore::openAndCheck(const std::string& path, int busyTimeoutMs,
+                                                      sqlite3*& out, std::string& problem) {
   out = nullptr;
   sqlite3* db = nullptr;
   const auto fail = [&](int rc) {
@@ -138,7 +142,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     for (const char* suffix : {"-wal", "-shm"}) {
       const std::filesystem::path side = path.string() + suffix;
       std::error_code sideEc;
-      if (std::filesystem::exists(side, sideEc)) std::filesystem::rename(side, aside.string() + suffix, sideEc);
+      if (std::filesystem::exists(side, sideEc))
+        std::filesystem::rename(side, aside.string() + suffix, sideEc);
     }
     log.error("the key-value store " + path.string() + " is damaged (" + problem + "); kept as " +
               aside.string() + ", starting a fresh store");
@@ -146,17 +151,22 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
   }
   switch (status) {
     case OpenStatus::Ok:
+      sqlite3_busy_timeout(db, std::min(busyTimeoutMs, kPlayBusyTimeoutMs));
       return std::unique_ptr<KeyValueStore>(new KeyValueStore(db, log, false));
     case OpenStatus::Locked:
-      return refuse(OpenError::Kind::Locked, "the data folder " + folder + " is in use by another program: " +
-                                                 file + " stayed locked for " +
-                                                 std::to_string(busyTimeoutMs / 1000) + "." +
-                                                 std::to_string(busyTimeoutMs % 1000 / 100) + " s");
+      return refuse(OpenError::Kind::Locked,
+                    "the data folder " + folder + " is in use by another program: " + file +
+                        " stayed locked for " + std::to_string(busyTimeoutMs / 1000) + "." +
+                        std::to_string(busyTimeoutMs % 1000 / 100) + " s");
     case OpenStatus::Damaged:  // a fresh file in its place cannot be damaged: something below us is wrong
     case OpenStatus::Unavailable:
       break;
   }
-  return refuse(OpenError::Kind::Unavailable, "cannot use the data folder " + folder + ": " + file + ": " + problem);
+  // SQLite needs to create its journal beside the store: say so when the folder is what stops it.
+  if (::access(folder.c_str(), W_OK) != 0)
+    problem += std::string(" (the folder cannot be written: ") + std::strerror(errno) + ")";
+  return refuse(OpenError::Kind::Unavailable,
+                "cannot use the data folder " + folder + ": " + file + ": " + problem);
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory(Log& log) {
@@ -315,7 +325,8 @@ void KeyValueStore::deleteAll() {
 }
 
 void KeyValueStore::checkpoint() {
-  if (!inMemory_ && transactionDepth_ == 0) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (!inMemory_ && transactionDepth_ == 0)
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void KeyValueStore::beginTransaction() {
@@ -343,9 +354,13 @@ KeyValueStore::Transaction::~Transaction() {
   finish(std::uncaught_exceptions() <= uncaughtAtStart_);
 }
 
-void KeyValueStore::Transaction::commit() { finish(true); }
+void KeyValueStore::Transaction::commit() {
+  finish(true);
+}
 
-void KeyValueStore::Transaction::rollback() { finish(false); }
+void KeyValueStore::Transaction::rollback() {
+  finish(false);
+}
 
 void KeyValueStore::Transaction::finish(bool keep) {
   if (!open_) return;

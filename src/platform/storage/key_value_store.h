@@ -33,6 +33,9 @@ class KeyValueStore {
   /// writes hold the lock for microseconds; anything longer is another program (a second copy of the
   /// game, a backup tool, the sqlite3 shell inside a transaction).
   static constexpr int kBusyTimeoutMs = 10000;
+  /// How long a write during play waits for another program's lock, in milliseconds: short, since the
+  /// frame waits with it; a write that gives up is logged and the value stays in memory.
+  static constexpr int kPlayBusyTimeoutMs = 2000;
 
   /// Why a store file could not be opened. Damage is never a reason: it is handled by moving aside.
   struct OpenError {
@@ -48,7 +51,8 @@ class KeyValueStore {
   /// Opens (or creates) the store file at `path`, waiting up to `busyTimeoutMs` for a lock. Returns
   /// null with `error` filled when the file cannot be used and is not damaged (see the class comment).
   static std::unique_ptr<KeyValueStore> openFile(const std::filesystem::path& path, Log& log,
-                                                 OpenError* error = nullptr, int busyTimeoutMs = kBusyTimeoutMs);
+                                                 OpenError* error = nullptr,
+                                                 int busyTimeoutMs = kBusyTimeoutMs);
   /// A store that lives in memory only (tests, and the fallback).
   static std::unique_ptr<KeyValueStore> openInMemory(Log& log);
   ~KeyValueStore();
@@ -98,7 +102,8 @@ class KeyValueStore {
  private:
   enum class OpenStatus { Ok, Damaged, Locked, Unavailable };
   KeyValueStore(sqlite3* db, Log& log, bool inMemory);
-  static OpenStatus openAndCheck(const std::string& path, int busyTimeoutMs, sqlite3*& out, std::string& problem);
+  static OpenStatus openAndCheck(const std::string& path, int busyTimeoutMs, sqlite3*& out,
+                                 std::string& problem);
   void beginTransaction();
   void endTransaction(bool keep);
   bool prepare();
