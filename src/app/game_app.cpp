@@ -25,12 +25,15 @@
 #include "platform/render/window.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/services/web_page_opener.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_animation.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_renderer.h"
+#include "equipment/item_database.h"
+#include "equipment/serializer.h"
 #include "shell/ddol.h"
 #include "shell/player_attributes.h"
 #include "enemies/enemy_components.h"
@@ -102,7 +105,7 @@ int GameApp::run() {
     e.log().error(error);
     return 1;
   }
-  e.setStore(furrow::KeyValueStore::openFile(dataFolder_ / "prefs.sqlite3", e.log()));
+  if (!openDataFolder()) return 1;
   dataPath_.folder = dataFolder_;  // where the inventory files live
   e.setService(&dataPath_);
 
@@ -143,6 +146,35 @@ int GameApp::run() {
   if (options_.dumpState && !writeDump(*options_.dumpState)) return 1;
   if (!windowed && !options_.headless) printSummary(ran, why);
   return 0;
+}
+
+bool GameApp::openDataFolder() {
+  furrow::Engine& e = *engine_;
+  // Nothing in the folder is touched until we know it can take our files: a read-only or full folder
+  // stops the game with every file as it was.
+  std::string error;
+  if (!furrow::folderAcceptsFiles(dataFolder_, &error)) {
+    e.log().error("cannot use the data folder " + dataFolder_.string() + ": " + error);
+    return false;
+  }
+  for (const std::filesystem::path& stale : furrow::removeStaleTemporaries(
+           dataFolder_,
+           {ItemDatabase::kOwnedFileName, ItemDatabase::kEquippedFileName, furrow::kProbeFileName}))
+    e.log().info("removed " + stale.string() + ", left by a save that never finished");
+  furrow::KeyValueStore::OpenError storeError;
+  auto store = furrow::KeyValueStore::openFile(dataFolder_ / "prefs.sqlite3", e.log(), &storeError);
+  if (!store) {
+    e.log().error(storeError.message);
+    return false;
+  }
+  e.setStore(std::move(store));
+  for (std::string_view name : {ItemDatabase::kOwnedFileName, ItemDatabase::kEquippedFileName}) {
+    if (!Serializer::CheckAtLaunch(dataFolder_ / name, e.log(), error)) {
+      e.log().error("cannot use the data folder " + dataFolder_.string() + ": " + error);
+      return false;
+    }
+  }
+  return true;
 }
 
 bool GameApp::loadFirstScene() {

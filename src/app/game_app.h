@@ -54,6 +54,10 @@ class GameApp {
   bool openWindow(std::string& why);
   /// Sound, animation, the UI and the web page opener, after the window (or its absence) is known.
   void addGameServices(bool windowed);
+  /// Checks the data folder and opens what lives there: false, with the reason logged, when the game must
+  /// stop (the folder cannot take files, the store is locked or out of reach, an inventory file cannot be
+  /// read). Damaged files are moved aside on the way.
+  bool openDataFolder();
   /// Loads the first scene: a scene of the build list other than the bootstrap comes after the shell.
   bool loadFirstScene();
   long long runHeadless();

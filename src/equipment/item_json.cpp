@@ -71,7 +71,7 @@ bool ItemsFromJsonText(std::string_view text, ItemList& out, std::string& error)
   Json j;
   try {
     j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // syntax, and numbers beyond a double (1e400)
     error = std::string("invalid JSON: ") + e.what();
     return false;
   }

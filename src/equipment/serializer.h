@@ -32,14 +32,19 @@ class Serializer {
   /// Streams larger than this are refused on reading and never written: far beyond any inventory (a
   /// thousand distinct items take 60 to 130 KiB), and it bounds what a damaged file can make us allocate.
   static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
-  /// Suffix of the copy a damaged or foreign file is kept under before a save replaces it.
-  static constexpr std::string_view kDamagedSuffix = ".damaged";
+
+  /// What a file holds, as far as the items in it go.
+  enum class FileState {
+    kGood,        ///< an item list, or no file, or an empty one
+    kDamaged,     ///< the reader refuses the stream: damaged, foreign or too large
+    kUnreadable,  ///< the file is there but cannot be read (permissions, I/O errors, not a file)
+  };
 
   /// Writes `data` to `filename`, replacing the file atomically: a crash or a full disk in the middle
-  /// leaves the previous file as it was. A file there that does not read as an item list is first moved
-  /// aside to `filename` + ".damaged" (replacing an older copy), so the items in it can still be
-  /// recovered. Returns false, with a log line, when the list could not be saved; the previous file is
-  /// then unchanged. Entries must not be null.
+  /// leaves the previous file as it was. A damaged file there is first moved aside to the first free
+  /// name of `filename` + ".damaged", ".damaged.1", ..., so the items in it can still be recovered; a
+  /// file that cannot be read is never replaced. Returns false, with a log line, when the list could not
+  /// be saved; the previous file is then unchanged. Entries must not be null.
   static bool Save(const std::filesystem::path& filename, const ItemList& data, furrow::Log& log);
   /// Reads a list back; never fails. A missing or empty file gives an empty list without a log line; a
   /// damaged, foreign or unreadable file gives an empty list and a log line with the reason, and is
@@ -48,6 +53,12 @@ class Serializer {
   /// As Load, but tells instead of logging: false with `error` set for a damaged, foreign or unreadable
   /// file (`out` is then empty); true for a good, missing or empty one.
   static bool TryLoad(const std::filesystem::path& filename, ItemList& out, std::string& error);
+  /// As TryLoad, telling a damaged file from one that cannot be read.
+  static FileState Inspect(const std::filesystem::path& filename, ItemList& out, std::string& error);
+  /// The check at launch, before the lists are loaded: a damaged file is moved aside (numbered as by
+  /// Save) with a log line, so play goes on from an empty list. False, with `error` naming the file and
+  /// the cause, when the file cannot be read or a damaged one cannot be moved: the game must not go on.
+  static bool CheckAtLaunch(const std::filesystem::path& filename, furrow::Log& log, std::string& error);
 
   /// The stream of `data`, laid out as the platform's formatter lays out a list filled by adding its
   /// entries one by one: the backing array at the list's capacity (0, then 4, 8, 16...) with the unused

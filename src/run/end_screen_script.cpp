@@ -16,6 +16,7 @@
 #include "player/player_script.h"
 #include "run/level_script.h"
 #include "shell/account_levels.h"
+#include "shell/balance.h"
 #include "shell/fade_control_script.h"
 #include "shell/player_attributes.h"
 #include "shell/store_keys.h"
@@ -241,8 +242,23 @@ void EndScreenScript::ShowExpAddition() {
   // always reaches it.
   if (e > 0) progressCheckpoints.back() = totalTimeForFill;
 
-  if (pa) pa->AddExp(e);
-  startRoutine(ExpBar(coins));
+  {
+    // The run's tally commits as one: a kill in the middle keeps all of it or none of it.
+    furrow::KeyValueStore::Transaction tally(engine().store());
+    if (pa) pa->AddExp(e);
+    BankCoins(coins);
+  }
+  startRoutine(ExpBar());
+}
+
+void EndScreenScript::BankCoins(int coins) {
+  furrow::KeyValueStore& store = engine().store();
+  if (pa) {
+    pa->harvestPoints = SaturatingAdd(pa->harvestPoints, coins);
+    store.setInt(keys::HarvestPoints, pa->harvestPoints);
+    show(harvestPointsAmount, std::to_string(pa->harvestPoints));
+  }
+  store.setInt(kCrownedCollectorProgress, SaturatingAdd(store.getInt(kCrownedCollectorProgress, 0), coins));
 }
 
 float EndScreenScript::SegmentStart(int i) const {
@@ -256,14 +272,7 @@ float EndScreenScript::SegmentEnd(int i) const {
   return last > 0.f ? endExp / last : 0.f;
 }
 
-furrow::Routine EndScreenScript::ExpBar(int coins) {
-  if (pa) {
-    pa->harvestPoints += coins;
-    engine().store().setInt(keys::HarvestPoints, pa->harvestPoints);
-    show(harvestPointsAmount, std::to_string(pa->harvestPoints));
-  }
-  furrow::KeyValueStore& store = engine().store();
-  store.setInt(kCrownedCollectorProgress, store.getInt(kCrownedCollectorProgress, 0) + coins);
+furrow::Routine EndScreenScript::ExpBar() {
   if (expToAdd == 0) {
     ShowLoot();
     co_return;
@@ -273,7 +282,7 @@ furrow::Routine EndScreenScript::ExpBar(int coins) {
   for (;;) {
     while (tau >= progressCheckpoints[i]) {
       if (i < loops - 1) {
-        ++currentLevel;
+        currentLevel = SaturatingAdd(currentLevel, 1);
         show(textLevel, std::to_string(currentLevel));
       }
       ++i;

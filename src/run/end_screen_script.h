@@ -86,7 +86,9 @@ class EndScreenScript : public furrow::Component {
 
  private:
   furrow::Routine ReviveCountdown();
-  furrow::Routine ExpBar(int coins);
+  /// Banks the run's coins as harvest points and into "CrownedCollectorProgress".
+  void BankCoins(int coins);
+  furrow::Routine ExpBar();
   furrow::Routine LootRoutine();
   /// Fill of segment `i` at its start and end.
   float SegmentStart(int i) const;

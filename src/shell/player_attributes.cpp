@@ -1,11 +1,15 @@
 #include "shell/player_attributes.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "equipment/item_database.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/storage/key_value_store.h"
 #include "shell/account_levels.h"
+#include "shell/balance.h"
 #include "shell/store_keys.h"
 
 void PlayerAttributes::onCreate() {
@@ -23,25 +27,61 @@ void PlayerAttributes::onDestroy() {
   if (pa == this) pa = nullptr;
 }
 
+namespace {
+
+/// Stored values outside what the game can hold (a hand-edited or damaged store) read as the default,
+/// so that no later sum overflows and no loop runs away; each one leaves a log line.
+class ProfileReader {
+ public:
+  ProfileReader(furrow::KeyValueStore& store, furrow::Log& log) : store_(store), log_(log) {}
+
+  int integer(std::string_view key, int def, int min = 0, int max = std::numeric_limits<int>::max()) {
+    const int v = store_.getInt(key, def);
+    if (v >= min && v <= max) return v;
+    reject(key, std::to_string(v), std::to_string(def));
+    return def;
+  }
+
+  /// Finite values only: an infinite or NaN stored value would poison every sum made with it.
+  float real(std::string_view key, float def) {
+    const float v = store_.getFloat(key, def);
+    if (std::isfinite(v)) return v;
+    reject(key, std::to_string(v), std::to_string(def));
+    return def;
+  }
+
+ private:
+  void reject(std::string_view key, const std::string& value, const std::string& def) {
+    log_.warning("PlayerAttributes: the stored \"" + std::string(key) + "\" (" + value +
+                 ") is out of range; reading it as " + def);
+  }
+
+  furrow::KeyValueStore& store_;
+  furrow::Log& log_;
+};
+
+}  // namespace
+
 void PlayerAttributes::load() {
   furrow::KeyValueStore& s = engine().store();
-  playerLevel = s.getInt(keys::PlayerLevel, 1);
-  currExp = s.getFloat(keys::CurrentExp, 0.f);
-  nextLevelExp = s.getFloat(keys::RequiredExp, 100.f);
-  harvestPoints = s.getInt(keys::HarvestPoints, 0);
-  crystals = s.getInt(keys::Crystals, 0);
-  upgradeCost = s.getInt(keys::UpgradeCost, 500);
-  highscore = s.getInt(keys::Highscore, 0);
-  chapterEntered = s.getInt(keys::ChapterEntered, 0);
-  criticalDamageMultiplier = s.getFloat(keys::CriticalDmg, 1.5f);
-  criticalRateMultiplier = s.getFloat(keys::CriticalRate, 0.2f);
-  projectileSpeedMultiplier = s.getFloat(keys::ProjectileSpd, 1.f);
-  attackSpeedMultiplier = s.getFloat(keys::AttackSpd, 0.f);
-  damageTakenDownMultiplier = s.getFloat(keys::DamageTakenDown, 0.f);
-  healthGainUpMultiplier = s.getFloat(keys::HealthGainUp, 1.f);
-  petPowerUpMultiplier = s.getFloat(keys::PetPowerUp, 1.f);
-  powerUpMultiplier = s.getFloat(keys::PowerUp, 1.f);
-  healthUpMultiplier = s.getFloat(keys::HealthUp, 1.f);
+  ProfileReader r(s, engine().log());
+  playerLevel = r.integer(keys::PlayerLevel, 1, 1);
+  currExp = r.real(keys::CurrentExp, 0.f);
+  nextLevelExp = r.real(keys::RequiredExp, 100.f);
+  harvestPoints = r.integer(keys::HarvestPoints, 0);
+  crystals = r.integer(keys::Crystals, 0);
+  upgradeCost = r.integer(keys::UpgradeCost, 500);
+  highscore = r.integer(keys::Highscore, 0);
+  chapterEntered = r.integer(keys::ChapterEntered, 0, 0, kChapters - 1);
+  criticalDamageMultiplier = r.real(keys::CriticalDmg, 1.5f);
+  criticalRateMultiplier = r.real(keys::CriticalRate, 0.2f);
+  projectileSpeedMultiplier = r.real(keys::ProjectileSpd, 1.f);
+  attackSpeedMultiplier = r.real(keys::AttackSpd, 0.f);
+  damageTakenDownMultiplier = r.real(keys::DamageTakenDown, 0.f);
+  healthGainUpMultiplier = r.real(keys::HealthGainUp, 1.f);
+  petPowerUpMultiplier = r.real(keys::PetPowerUp, 1.f);
+  powerUpMultiplier = r.real(keys::PowerUp, 1.f);
+  healthUpMultiplier = r.real(keys::HealthUp, 1.f);
   coinUp = s.getInt(keys::CoinUp, 0) != 0;
   for (int n = 1; n <= kChapters; ++n)
     chapterCleared[n - 1] = s.getInt(keys::chapterUnlock(n), 0) != 0;
@@ -55,7 +95,7 @@ void PlayerAttributes::AddExp(int amount) {
   const AccountLevelWalk walk = WalkAccountLevels(currExp, nextLevelExp, nextLevelAdd, float(amount));
   currExp = walk.exp;
   nextLevelExp = walk.required;
-  playerLevel += walk.levelsGained;
+  playerLevel = SaturatingAdd(playerLevel, walk.levelsGained);
   furrow::KeyValueStore& s = engine().store();
   s.setInt(keys::PlayerLevel, playerLevel);
   s.setFloat(keys::CurrentExp, currExp);

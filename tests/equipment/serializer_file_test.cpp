@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -66,7 +67,7 @@ TEST_F(SerializerFile, ADamagedOrForeignFileIsAnEmptyListALogLineAndLeftAlone) {
   EXPECT_TRUE(captured.contains("not a file"));
 }
 
-TEST_F(SerializerFile, SavingOverADamagedFileKeepsItBeside) {
+TEST_F(SerializerFile, SavingOverADamagedFileKeepsItBesideNumbered) {
   const std::string garbage("\x00\x01\x02 half of somebody's items", 28);
   test::writeFile(file(), garbage);
   ASSERT_TRUE(Serializer::Load(file(), log).empty());
@@ -75,7 +76,7 @@ TEST_F(SerializerFile, SavingOverADamagedFileKeepsItBeside) {
   const ItemList first = {catalog[0], catalog[35]};
   ASSERT_TRUE(Serializer::Save(file(), first, log));
   EXPECT_EQ(test::readFile(damaged()), garbage);
-  EXPECT_TRUE(captured.contains("kept the unreadable file"));
+  EXPECT_TRUE(captured.contains("kept the damaged file"));
   EXPECT_TRUE(test::sameList(first, Serializer::Load(file(), log)));
 
   // Later saves over a good file replace it and keep nothing more.
@@ -84,6 +85,36 @@ TEST_F(SerializerFile, SavingOverADamagedFileKeepsItBeside) {
   EXPECT_EQ(folder.files(),
             (std::vector<std::string>{"InventoryOwnedFile.txt", "InventoryOwnedFile.txt.damaged"}));
   EXPECT_TRUE(test::sameList({catalog[4]}, Serializer::Load(file(), log)));
+
+  // A second damaged file goes beside the first, never over it.
+  test::writeFile(file(), "damaged again");
+  ASSERT_TRUE(Serializer::Save(file(), first, log));
+  EXPECT_EQ(test::readFile(damaged()), garbage);
+  EXPECT_EQ(test::readFile(folder / "InventoryOwnedFile.txt.damaged.1"), "damaged again");
+}
+
+// A file that cannot be read may hold good items: a save never replaces it or moves it.
+TEST_F(SerializerFile, SomethingThatIsNotAFileIsNeverReplaced) {
+  const ItemList catalog = MakeItemCatalog();
+  fs::create_directory(file());  // not a file at all
+  EXPECT_FALSE(Serializer::Save(file(), catalog, log));
+  EXPECT_TRUE(fs::is_directory(file()));
+  EXPECT_TRUE(captured.contains("cannot be read"));
+}
+
+TEST_F(SerializerFile, AFileWithoutPermissionIsNeverReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "running as root, where file permissions stop nothing";
+  const ItemList catalog = MakeItemCatalog();
+  ASSERT_TRUE(Serializer::Save(file(), {catalog[3]}, log));
+  const std::string before = test::readFile(file());
+  fs::permissions(file(), fs::perms::none);
+  EXPECT_FALSE(Serializer::Save(file(), catalog, log));
+  std::string error;
+  EXPECT_FALSE(Serializer::CheckAtLaunch(file(), log, error));
+  EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(test::readFile(file()), before);
+  EXPECT_EQ(folder.files(), std::vector<std::string>{"InventoryOwnedFile.txt"});
 }
 
 TEST_F(SerializerFile, AGoodFileIsReplacedWithoutACopy) {

@@ -2,9 +2,13 @@
 // the tally of coins into harvest points and account experience, and the loot.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -152,6 +156,90 @@ TEST_F(EndScreenTest, TheTallyShowsTheLevelsTheProfileBanks) {
     w.framesUntil([&] { return s->LootDone(); }, 45 * 6);
     EXPECT_TRUE(s->LootDone()) << "the bar reaches its end";
     EXPECT_EQ(textAt("Tally/LevelText"), std::to_string(1 + c.levels));
+    w.engine.destroy(&s->entity());
+    w.frames(1);
+  }
+}
+
+// The tally's writes (level, experience, requirement, harvest points, collector progress) land as one:
+// when one of them cannot be written, none of them are, and another program sees none before the end.
+TEST_F(EndScreenTest, TheTallyIsStoredAllOrNothing) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("furrow-end-screen-tally-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "prefs.sqlite3";
+  w.engine.setStore(furrow::KeyValueStore::openFile(file, w.engine.log()));
+  ASSERT_FALSE(w.engine.store().inMemory());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  const auto storedKeys = [&] {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(other,
+                       "SELECT count(*) FROM prefs WHERE key IN ('PlayerLevel', 'CurrentExp', 'RequiredExp', "
+                       "'HarvestPoints', 'CrownedCollectorProgress')",
+                       -1, &st, nullptr);
+    sqlite3_step(st);
+    const int n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return n;
+  };
+  const std::array<const char*, 5> tallyKeys = {"PlayerLevel", "CurrentExp", "RequiredExp", "HarvestPoints",
+                                                "CrownedCollectorProgress"};
+
+  // The last of the tally's writes fails, as on a disk that fills up in the middle.
+  ASSERT_EQ(
+      sqlite3_exec(other,
+                   "CREATE TRIGGER full BEFORE INSERT ON prefs WHEN NEW.key = 'CrownedCollectorProgress' "
+                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  player->harvestPoints = 30;
+  EndScreenScript* s = open("show");
+  ASSERT_LT(w.framesUntil([&] { return s->Loops() > 0; }, 90), 90);
+  EXPECT_EQ(storedKeys(), 0) << "none of the tally's writes may land without the others";
+  EXPECT_EQ(pa->playerLevel, 2) << "the screen still shows the run's tally";
+  w.engine.destroy(&s->entity());
+  w.frames(1);
+
+  // With room on the disk, all of them land together.
+  ASSERT_EQ(sqlite3_exec(other, "DROP TRIGGER full", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    furrow::KeyValueStore::Transaction outer(w.engine.store());
+    s = open("show");
+    ASSERT_LT(w.framesUntil([&] { return s->Loops() > 0; }, 90), 90);
+    EXPECT_EQ(storedKeys(), 0) << "a tally inside a wider scope waits for it";
+  }
+  EXPECT_EQ(storedKeys(), int(tallyKeys.size()));
+  for (const char* key : tallyKeys)
+    EXPECT_TRUE(w.engine.store().hasKey(key)) << key;
+  EXPECT_EQ(w.engine.store().getInt("HarvestPoints", 0), 60) << "the profile kept the first run's coins";
+  sqlite3_close(other);
+  w.engine.setStore(furrow::KeyValueStore::openInMemory(w.engine.log()));
+  std::filesystem::remove_all(folder);
+}
+
+// Balances at the top of the int range stay there instead of wrapping to a negative number.
+TEST_F(EndScreenTest, BankingSaturatesAtTheLargestBalance) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  const struct {
+    int balance, progress, coins;
+    int wantBalance, wantProgress;
+  } cases[] = {
+      {kMax, kMax, 30, kMax, kMax},
+      {kMax - 10, 5, 30, kMax, 35},
+      {100, kMax - 1, 1, 101, kMax},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.balance);
+    pa->harvestPoints = c.balance;
+    w.engine.store().setInt("CrownedCollectorProgress", c.progress);
+    player->harvestPoints = c.coins;
+    EndScreenScript* s = open("show");
+    ASSERT_LT(w.framesUntil([&] { return s->Loops() > 0; }, 90), 90);
+    EXPECT_EQ(pa->harvestPoints, c.wantBalance);
+    EXPECT_EQ(w.engine.store().getInt("HarvestPoints", 0), c.wantBalance);
+    EXPECT_EQ(w.engine.store().getInt("CrownedCollectorProgress", 0), c.wantProgress);
     w.engine.destroy(&s->entity());
     w.frames(1);
   }

@@ -1,11 +1,19 @@
-// The player profile: defaults, stored keys, the account level curve and the one-profile rule.
+// The player profile: defaults, stored keys and values out of range, the account level curve and the
+// one-profile rule.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
 
 #include "equipment/item_database.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/storage/key_value_store.h"
 #include "shell/account_levels.h"
 #include "shell/player_attributes.h"
@@ -116,6 +124,69 @@ TEST_F(PlayerAttributesTest, AddExpFollowsTheLevelCurveAndAlwaysStores) {
     EXPECT_FLOAT_EQ(world.engine.store().getFloat("RequiredExp", -1), c.wantRequired);
     PlayerAttributes::pa = nullptr;
   }
+}
+
+// A hand-edited or damaged store can hold anything: values the game cannot hold read as the default,
+// each with a log line, and values it can hold are kept.
+TEST_F(PlayerAttributesTest, StoredValuesOutOfRangeReadAsTheDefault) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("furrow-profile-range-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  constexpr double kMax = std::numeric_limits<int>::max();
+  const struct {
+    const char* key;
+    const char* type;
+    const char* value;  // as SQL: what a hand edit or a damaged store leaves
+    std::function<double(const PlayerAttributes&)> read;
+    double want;
+    bool logged;
+  } cases[] = {
+      {"CurrentExp", "float", "9e999", [](auto& p) { return p.currExp; }, 0, true},
+      {"CurrentExp", "float", "'nan'", [](auto& p) { return p.currExp; }, 0, true},
+      {"CurrentExp", "float", "1e39", [](auto& p) { return p.currExp; }, 0, true},  // beyond a float
+      {"CurrentExp", "float", "12.5", [](auto& p) { return p.currExp; }, 12.5, false},
+      {"RequiredExp", "float", "-9e999", [](auto& p) { return p.nextLevelExp; }, 100, true},
+      {"CriticalDmg", "float", "9e999", [](auto& p) { return p.criticalDamageMultiplier; }, 1.5, true},
+      {"HealthUp", "float", "'-nan'", [](auto& p) { return p.healthUpMultiplier; }, 1, true},
+      {"PlayerLevel", "int", "0", [](auto& p) { return p.playerLevel; }, 1, true},
+      {"PlayerLevel", "int", "2147483647", [](auto& p) { return p.playerLevel; }, kMax, false},
+      {"PlayerLevel", "int", "2147483648", [](auto& p) { return p.playerLevel; }, 1,
+       false},  // not an int at all
+      {"HarvestPoints", "int", "-5", [](auto& p) { return p.harvestPoints; }, 0, true},
+      {"HarvestPoints", "int", "2147483647", [](auto& p) { return p.harvestPoints; }, kMax, false},
+      {"Crystals", "int", "-2147483648", [](auto& p) { return p.crystals; }, 0, true},
+      {"ChapterEntered", "int", "9", [](auto& p) { return p.chapterEntered; }, 0, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+    PlayerAttributes::pa = nullptr;
+    test::World world;
+    const std::filesystem::path file = folder / ("prefs" + std::to_string(n++) + ".sqlite3");
+    world.engine.setStore(furrow::KeyValueStore::openFile(file, world.engine.log()));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        std::string("INSERT INTO prefs VALUES('") + c.key + "', '" + c.type + "', " + c.value + ")";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    furrow::LogCapture log(world.engine.log());
+    ASSERT_TRUE(world.engine.loadSceneNow("bootstrap"));
+    EXPECT_DOUBLE_EQ(c.read(*PlayerAttributes::pa), c.want);
+    EXPECT_EQ(log.contains(std::string("the stored \"") + c.key + "\""), c.logged);
+    PlayerAttributes::pa = nullptr;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(PlayerAttributesTest, LevelsGainedAtTheTopLevelDoNotWrap) {
+  store().setInt("PlayerLevel", std::numeric_limits<int>::max() - 1);
+  PlayerAttributes& pa = boot();
+  pa.nextLevelAdd = 0.f;
+  pa.AddExp(1000);  // ten levels of 100
+  EXPECT_EQ(pa.playerLevel, std::numeric_limits<int>::max());
+  EXPECT_EQ(store().getInt("PlayerLevel", 0), std::numeric_limits<int>::max());
 }
 
 TEST_F(PlayerAttributesTest, AStoredRequirementThatNeverGrowsDoesNotHang) {

@@ -439,7 +439,7 @@ std::optional<SoundDefinition> parseSoundDefinition(const std::string& file, std
   Json j;
   try {
     j = Json::parse(jsonText.begin(), jsonText.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // syntax, and numbers beyond a double (1e400)
     p.error("", std::string("bad JSON: ") + e.what());
     return std::nullopt;
   }

@@ -484,7 +484,7 @@ const Template* TemplateLibrary::load(const std::string& path, std::string_view 
     Json j;
     try {
       j = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // syntax, and numbers beyond a double (1e400)
       loader.error({}, std::string("bad JSON: ") + e.what());
     }
     if (loader.errors().empty()) {

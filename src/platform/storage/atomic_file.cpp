@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace furrow {
 
@@ -66,19 +66,63 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::span<const un
   return true;
 }
 
+std::vector<std::filesystem::path> removeStaleTemporaries(const std::filesystem::path& folder,
+                                                          std::initializer_list<std::string_view> fileNames) {
+  // mkstemp's six replaced characters come from letters and digits.
+  constexpr std::size_t kRandomChars = 6;
+  std::vector<std::filesystem::path> removed;
+  std::error_code ec;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const bool ours = std::any_of(fileNames.begin(), fileNames.end(), [&](std::string_view file) {
+      const std::string prefix = "." + std::string(file) + ".";
+      return name.size() == prefix.size() + kRandomChars && name.compare(0, prefix.size(), prefix) == 0 &&
+             std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(),
+                         [](unsigned char c) { return std::isalnum(c) != 0; });
+    });
+    std::error_code typeEc;
+    if (!ours || !entry.is_regular_file(typeEc)) continue;
+    std::error_code removeEc;
+    if (std::filesystem::remove(entry.path(), removeEc)) removed.push_back(entry.path());
+  }
+  return removed;
+}
+
+std::filesystem::path damagedFileName(const std::filesystem::path& file,
+                                      std::initializer_list<std::string_view> sideSuffixes) {
+  const auto taken = [](const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(name, ec).type() != std::filesystem::file_type::not_found;
+  };
+  for (int n = 0;; ++n) {
+    std::string name = file.string() + ".damaged";
+    if (n > 0) name += "." + std::to_string(n);
+    bool free = !taken(name);
+    for (std::string_view suffix : sideSuffixes)
+      free = free && !taken(name + std::string(suffix));
+    if (free) return name;
+  }
+}
+
 bool readWholeFile(const std::filesystem::path& path, std::string& out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path.string();
-    return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(error, "cannot open " + path.string());
+  std::string data;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      errno = e;
+      return fail(error, "cannot read " + path.string());
+    }
+    data.append(buffer, std::size_t(n));
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = "cannot read " + path.string();
-    return false;
-  }
-  out = s.str();
+  ::close(fd);
+  out = std::move(data);
   return true;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/storage/data_folder.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace furrow {
@@ -22,6 +26,20 @@ bool ensureFolder(const std::filesystem::path& folder, std::string* error) {
     return false;
   }
   return true;
+}
+
+bool folderAcceptsFiles(const std::filesystem::path& folder, std::string* error) {
+  std::string probe = (folder / ("." + std::string(kProbeFileName) + ".XXXXXX")).string();
+  const int fd = ::mkstemp(probe.data());
+  // A byte written and synced, so that a full disk shows here too and not halfway through a save.
+  const bool ok = fd >= 0 && ::write(fd, "", 1) == 1 && ::fsync(fd) == 0;
+  const int e = errno;
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+  }
+  if (!ok && error) *error = "cannot create files in the folder " + folder.string() + ": " + std::strerror(e);
+  return ok;
 }
 
 }  // namespace furrow

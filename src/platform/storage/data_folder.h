@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace furrow {
 
@@ -12,5 +13,13 @@ std::filesystem::path defaultDataFolder(const std::optional<std::filesystem::pat
 
 /// Creates the folder and its parents; false with `error` set when that fails.
 bool ensureFolder(const std::filesystem::path& folder, std::string* error = nullptr);
+
+/// The scratch file of folderAcceptsFiles is "." + this + "." + six letters or digits, as the temporary
+/// copies of replaceFileAtomically, so removeStaleTemporaries clears one left by a kill.
+inline constexpr std::string_view kProbeFileName = "furrow-probe";
+
+/// Creates and removes a scratch file in `folder`; false with `error` giving the cause ("Read-only file
+/// system", "Permission denied", "No space left on device") when the folder cannot take new files.
+bool folderAcceptsFiles(const std::filesystem::path& folder, std::string* error = nullptr);
 
 }  // namespace furrow

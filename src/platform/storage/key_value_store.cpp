@@ -1,13 +1,19 @@
 #include "platform/storage/key_value_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/storage/atomic_file.h"
 
 namespace furrow {
 
@@ -25,77 +31,142 @@ bool exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-/// True when the file passes SQLite's quick check and has (or can get) our table.
-bool usable(sqlite3* db, std::string& problem) {
+/// SQLite's message for the last failure, with the system's reason when there is one ("unable to open
+/// database file (Permission denied)").
+std::string describe(sqlite3* db) {
+  std::string text = db ? sqlite3_errmsg(db) : "out of memory";
+  if (const int e = db ? sqlite3_system_errno(db) : 0; e != 0)
+    text += std::string(" (") + std::strerror(e) + ")";
+  return text;
+}
+
+/// Runs `sql` to the end, handing each row's first column to `row`; the result code of the first failure.
+template <typename Row>
+int run(sqlite3* db, const char* sql, Row row) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
-    problem = sqlite3_errmsg(db);
-    return false;
-  }
-  bool ok = sqlite3_step(st) == SQLITE_ROW &&
-            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-  if (!ok) problem = sqlite3_errmsg(db);
-  sqlite3_finalize(st);
-  if (!ok) {
-    if (problem == "not an error") problem = "the integrity check failed";
-    return false;
-  }
-  if (!exec(db, kSchema)) {
-    problem = sqlite3_errmsg(db);
-    return false;
-  }
-  // A foreign table of the same name would make every read fail: treat it as damage.
-  if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs LIMIT 0", -1, &st, nullptr) != SQLITE_OK) {
-    problem = sqlite3_errmsg(db);
-    return false;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  while (rc == SQLITE_OK) {
+    const int step = sqlite3_step(st);
+    if (step != SQLITE_ROW) {
+      rc = step == SQLITE_DONE ? SQLITE_OK : step;
+      break;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    row(text ? std::string_view(text) : std::string_view());
   }
   sqlite3_finalize(st);
-  return true;
+  return rc;
+}
+
+int run(sqlite3* db, const char* sql) {
+  return run(db, sql, [](std::string_view) {});
 }
 
 }  // namespace
 
-sqlite3* KeyValueStore::openAndCheck(const std::string& path, Log& log, std::string& problem) {
-  (void)log;
+KeyValueStore::OpenStatus KeyValueStore::openAndCheck(const std::string& path, int busyTimeoutMs,
+                                                      sqlite3*& out, std::string& problem) {
+  out = nullptr;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    problem = db ? sqlite3_errmsg(db) : "out of memory";
+  const auto fail = [&](int rc) {
+    problem = describe(db);
     sqlite3_close(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, 2000);
-  if (!exec(db, "PRAGMA journal_mode=WAL") || !exec(db, "PRAGMA synchronous=NORMAL") ||
-      !usable(db, problem)) {
-    if (problem.empty()) problem = sqlite3_errmsg(db);
+    switch (rc & 0xff) {
+      case SQLITE_CORRUPT:
+      case SQLITE_NOTADB:
+        return OpenStatus::Damaged;
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        return OpenStatus::Locked;
+      default:
+        return OpenStatus::Unavailable;
+    }
+  };
+  if (const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      rc != SQLITE_OK)
+    return fail(rc);
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, busyTimeoutMs);
+  // SQLite quietly opens a write-protected file for reading only; every write would then fail.
+  if (sqlite3_db_readonly(db, "main") == 1) {
     sqlite3_close(db);
-    return nullptr;
+    problem = "the file is read-only";
+    return OpenStatus::Unavailable;
   }
-  return db;
+  if (const int rc = run(db, "PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return fail(rc);
+  if (const int rc = run(db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return fail(rc);
+  std::string check;
+  const int checked = run(db, "PRAGMA quick_check", [&](std::string_view line) {
+    if (line == "ok") return;
+    if (!check.empty()) check += "; ";
+    check += line;
+  });
+  if (checked != SQLITE_OK) return fail(checked);
+  if (!check.empty()) {
+    sqlite3_close(db);
+    problem = "the integrity check found: " + check;
+    return OpenStatus::Damaged;
+  }
+  if (const int rc = run(db, kSchema); rc != SQLITE_OK) return fail(rc);
+  // A foreign table of the same name would make every read fail: the file is not a store of ours.
+  if (const int rc = run(db, "SELECT key, type, value FROM prefs LIMIT 0"); rc != SQLITE_OK) {
+    if ((rc & 0xff) != SQLITE_ERROR) return fail(rc);
+    problem = std::string("not a store of this game: ") + sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return OpenStatus::Damaged;
+  }
+  out = db;
+  return OpenStatus::Ok;
 }
 
-std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::path& path, Log& log) {
+std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::path& path, Log& log,
+                                                       OpenError* error, int busyTimeoutMs) {
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+  const std::string file = path.filename().string();
+  const auto refuse = [&](OpenError::Kind kind, std::string message) -> std::unique_ptr<KeyValueStore> {
+    if (error) *error = OpenError{kind, std::move(message)};
+    return nullptr;
+  };
   std::string problem;
-  if (sqlite3* db = openAndCheck(path.string(), log, problem))
-    return std::unique_ptr<KeyValueStore>(new KeyValueStore(db, log, false));
-
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
+  sqlite3* db = nullptr;
+  OpenStatus status = openAndCheck(path.string(), busyTimeoutMs, db, problem);
+  if (status == OpenStatus::Damaged) {
     // Keep the damaged file (and its journal) for recovery, then start afresh in its place.
-    const std::filesystem::path aside = path.string() + ".damaged";
-    log.error("the key-value store " + path.string() + " cannot be used (" + problem + "); kept as " +
-              aside.string() + ", starting a fresh store");
+    const std::filesystem::path aside = damagedFileName(path, {"-wal", "-shm"});
+    std::error_code ec;
     std::filesystem::rename(path, aside, ec);
+    if (ec)
+      return refuse(OpenError::Kind::Unavailable, "cannot use the data folder " + folder + ": " + file +
+                                                      " is damaged (" + problem +
+                                                      ") and cannot be moved aside: " + ec.message());
     for (const char* suffix : {"-wal", "-shm"}) {
       const std::filesystem::path side = path.string() + suffix;
-      if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, aside.string() + suffix, ec);
+      std::error_code sideEc;
+      if (std::filesystem::exists(side, sideEc))
+        std::filesystem::rename(side, aside.string() + suffix, sideEc);
     }
-    if (!ec)
-      if (sqlite3* db = openAndCheck(path.string(), log, problem))
-        return std::unique_ptr<KeyValueStore>(new KeyValueStore(db, log, false));
+    log.error("the key-value store " + path.string() + " is damaged (" + problem + "); kept as " +
+              aside.string() + ", starting a fresh store");
+    status = openAndCheck(path.string(), busyTimeoutMs, db, problem);
   }
-  log.error("the key-value store " + path.string() + " cannot be opened (" + problem +
-            "); values are kept in memory for this run only");
-  return openInMemory(log);
+  switch (status) {
+    case OpenStatus::Ok:
+      sqlite3_busy_timeout(db, std::min(busyTimeoutMs, kPlayBusyTimeoutMs));
+      return std::unique_ptr<KeyValueStore>(new KeyValueStore(db, log, false));
+    case OpenStatus::Locked:
+      return refuse(OpenError::Kind::Locked,
+                    "the data folder " + folder + " is in use by another program: " + file +
+                        " stayed locked for " + std::to_string(busyTimeoutMs / 1000) + "." +
+                        std::to_string(busyTimeoutMs % 1000 / 100) + " s");
+    case OpenStatus::Damaged:  // a fresh file in its place cannot be damaged: something below us is wrong
+    case OpenStatus::Unavailable:
+      break;
+  }
+  // SQLite needs to create its journal beside the store: say so when the folder is what stops it.
+  if (::access(folder.c_str(), W_OK) != 0)
+    problem += std::string(" (the folder cannot be written: ") + std::strerror(errno) + ")";
+  return refuse(OpenError::Kind::Unavailable,
+                "cannot use the data folder " + folder + ": " + file + ": " + problem);
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory(Log& log) {
@@ -127,7 +198,11 @@ bool KeyValueStore::prepare() {
 }
 
 void KeyValueStore::reportFailure(const char* what) {
-  log_.error(std::string("key-value store: ") + what + " failed: " + sqlite3_errmsg(db_));
+  std::string line = std::string("key-value store: ") + what + " failed: " + sqlite3_errmsg(db_);
+  // Writes that belong together land together or not at all.
+  if (transactionDepth_ > 0 && !rollbackOnly_) line += "; the writes that belong with it are undone";
+  if (transactionDepth_ > 0) rollbackOnly_ = true;
+  log_.error(line);
 }
 
 std::optional<KeyValueStore::Stored> KeyValueStore::find(std::string_view key, Type type) {
@@ -250,7 +325,47 @@ void KeyValueStore::deleteAll() {
 }
 
 void KeyValueStore::checkpoint() {
-  if (!inMemory_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (!inMemory_ && transactionDepth_ == 0)
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+void KeyValueStore::beginTransaction() {
+  if (transactionDepth_++ > 0) return;
+  rollbackOnly_ = false;
+  if (!exec(db_, "BEGIN")) reportFailure("beginning a transaction");
+}
+
+void KeyValueStore::endTransaction(bool keep) {
+  if (!keep) rollbackOnly_ = true;
+  if (--transactionDepth_ > 0) return;
+  if (sqlite3_get_autocommit(db_)) return;  // the begin failed: every write was committed on its own
+  if (!rollbackOnly_ && exec(db_, "COMMIT")) return;
+  if (!rollbackOnly_) reportFailure("a commit");
+  if (!exec(db_, "ROLLBACK")) reportFailure("a rollback");
+}
+
+KeyValueStore::Transaction::Transaction(KeyValueStore& store)
+    : store_(store), uncaughtAtStart_(std::uncaught_exceptions()) {
+  store_.beginTransaction();
+}
+
+KeyValueStore::Transaction::~Transaction() {
+  // Left by an exception thrown inside the scope: undo; left normally: commit.
+  finish(std::uncaught_exceptions() <= uncaughtAtStart_);
+}
+
+void KeyValueStore::Transaction::commit() {
+  finish(true);
+}
+
+void KeyValueStore::Transaction::rollback() {
+  finish(false);
+}
+
+void KeyValueStore::Transaction::finish(bool keep) {
+  if (!open_) return;
+  open_ = false;
+  store_.endTransaction(keep);
 }
 
 }  // namespace furrow
