@@ -73,6 +73,28 @@ F11 toggles fullscreen.
                      kills, coins, level, abilities, whether a revive was taken,
                      the harvest points banked, the account level after the tally, the items looted,
                      frames and game time
+  --input-script FILE
+                     play the JSON array of steps in FILE through the same input path as a
+                     person's pointer and keys, in order:
+                       {"tap": "Canvas/Path/To/Button"}  the centre of a UI element, or of a
+                                         world entity as the main camera shows it
+                       {"drag": {"from": [x, y], "to": [x, y], "seconds": s}}
+                                         press, move and release, in reference-canvas units
+                                         (x 0 to 1440 left to right, y 0 to 2960 bottom to top,
+                                         scaled to the screen laid out for)
+                       {"swipe": "left"}  left, right, up or down: a quick drag across the
+                                         middle of the screen
+                       {"key": "Escape"}  a key down for one frame (names as A, Digit1, Space,
+                                         Enter, Escape, Left, F1...)
+                       {"wait": s}       s seconds of real time (headless: 45 frames a second)
+                       {"screenshot": "FILE.png"}  the frame as drawn (in a window; headless
+                                         the step is skipped with a line in the log)
+                       {"dump": "FILE.json"}  the state dump at that moment, as --dump-state
+                     A tap takes two frames (press, release), a key two (down, up). A malformed
+                     file is refused at start (exit 2); a tap on an element that is missing or
+                     inactive stops the game (exit 1); messages name the step by its number
+                     and its index in the array. Headless without --frames (and without
+                     --autoplay) the game stops when the script is done; --frames still caps it
   --dump-state FILE  at exit, write every live entity and its component fields to FILE as JSON
   --log-file FILE    also write the development log to FILE
   --assets DIR       content folder (default: ../share/furrow beside an installed game, else
@@ -88,7 +110,8 @@ F11 toggles fullscreen.
   --version          print the name and version and exit
   --help             show this text
 
-Exit codes: 0 success, 1 the game could not run (a scene or the data folder failed), 2 bad arguments.
+Exit codes: 0 success, 1 the game could not run (a scene or the data folder failed, or an input
+script's step could not be done), 2 bad arguments (also a malformed input script).
 )";
 }
 
@@ -172,7 +195,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       }
       (a == "--width" ? cl.width : cl.height) = n;
     } else if (a == "--data-dir" || a == "--scene" || a == "--dump-state" || a == "--log-file" ||
-               a == "--assets" || a == "--screenshot" || a == "--render-sound" || a == "--out" || a == "--report") {
+               a == "--assets" || a == "--screenshot" || a == "--render-sound" || a == "--out" || a == "--report" ||
+               a == "--input-script") {
       if (!value(v)) return std::nullopt;
       if (a == "--data-dir") cl.dataDir = v;
       if (a == "--scene") {
@@ -186,6 +210,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (a == "--render-sound") cl.renderSound = v;
       if (a == "--out") cl.out = v;
       if (a == "--report") cl.report = v;
+      if (a == "--input-script") cl.inputScript = v;
     } else if (a == "--list-sounds") {
       cl.listSounds = true;
     } else {

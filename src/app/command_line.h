@@ -38,6 +38,8 @@ struct CommandLine {
   bool reviveGiven = false;
   /// At exit, write a JSON summary of every run played to this file.
   std::optional<std::string> report;
+  /// Steps of scripted input (taps, drags, swipes, keys, waits, screenshots, dumps) played in order.
+  std::optional<std::string> inputScript;
   bool help = false;
   bool version = false;
 };
@@ -54,3 +56,4 @@ std::string usageText();
 
 /// The --version text: the game's name and version, as the build states it.
 std::string versionText();
+

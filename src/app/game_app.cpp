@@ -54,11 +54,13 @@ constexpr long long kAutoplayFrameLimit = 45LL * 60 * 60;
 GameApp::GameApp(const CommandLine& options) : options_(options) {}
 
 GameApp::~GameApp() {
-  // The built-in player and the report hold on to the engine: they go first.
+  // The built-in player, the script and the report hold on to the engine: they go first.
   if (engine_ && report_) engine_->removeSubsystem(report_.get());
   if (engine_ && autopilot_) engine_->removeSubsystem(autopilot_.get());
+  if (engine_ && script_) engine_->removeSubsystem(script_.get());
   report_.reset();
   autopilot_.reset();
+  script_.reset();
   // These unregister themselves from the engine, so they go while it is still there; the scene's
   // components find them gone (nullptr) if they ask while shutting down.
   audio_.reset();
@@ -94,6 +96,7 @@ int GameApp::run() {
   engine_ = std::make_unique<furrow::Engine>(assetFolder(options_));
   furrow::Engine& e = *engine_;
   if (options_.logFile && !e.log().openFile(*options_.logFile)) return 1;
+  if (!loadInputFiles()) return 2;
 
   dataFolder_ = furrow::defaultDataFolder(
       options_.dataDir ? std::optional<std::filesystem::path>(*options_.dataDir) : std::nullopt);
@@ -141,6 +144,7 @@ int GameApp::run() {
   }
   if (screenshotFailed_) return 1;
   if (options_.dumpState && !writeDump(*options_.dumpState)) return 1;
+  if (script_ && script_->failed()) return 1;
   if (!windowed && !options_.headless) printSummary(ran, why);
   return 0;
 }
@@ -176,6 +180,12 @@ void GameApp::addCommonServices() {
   input_ = std::make_unique<furrow::Input>();
   scriptedInput_ = std::make_unique<furrow::ScriptedInput>();
   input_->addSource(scriptedInput_.get());
+  if (!scriptSteps_.empty()) {
+    // The script's hands move just before input is polled, as the built-in player's do.
+    script_ = std::make_unique<InputScriptPlayer>(e, *scriptedInput_, std::move(scriptSteps_),
+                                                  *options_.inputScript);
+    e.addSubsystem(script_.get());
+  }
   if (options_.autoplay) {
     // The built-in player's hands move just before input is polled.
     autopilot::Plan plan;
@@ -249,13 +259,18 @@ bool GameApp::openWindow(std::string& why) {
 long long GameApp::runHeadless() {
   furrow::Engine& e = *engine_;
   const bool untilRunOver = options_.autoplay && !options_.frames;
-  const long long frames =
-      options_.frames.value_or(untilRunOver ? kAutoplayFrameLimit * options_.runs : kDefaultHeadlessFrames);
+  // A script without --frames goes on until it is done.
+  const bool untilScriptDone = script_ && !options_.autoplay && !options_.frames;
+  const long long frames = options_.frames ? *options_.frames
+                           : untilRunOver  ? kAutoplayFrameLimit * options_.runs
+                           : untilScriptDone ? kAutoplayFrameLimit
+                                             : kDefaultHeadlessFrames;
   long long ran = 0;
   while (ran < frames && !e.quitRequested()) {
     e.runFrame(kHeadlessFrameSeconds);
     ++ran;
     if (untilRunOver && runOver()) break;
+    if (untilScriptDone && script_->finished()) break;
   }
   if (untilRunOver && ran >= frames)
     e.log().warning("furrow: the built-in player's runs did not end within " + std::to_string(frames) + " frames");
@@ -284,10 +299,10 @@ long long GameApp::runWindowed() {
     if (headlessTime) renderer_->skipDrawing = ran + 1 < *options_.frames - kDrawnBeforeScreenshot;
     e.runFrame(dt);
     ++ran;
+    takeScriptScreenshot();
     // The window's close button is seen during the frame (input polls the window), so this frame is
     // known to be the last before it is shown.
-    const bool last =
-        (options_.frames && ran >= *options_.frames) || e.quitRequested() || window_->shouldClose();
+    const bool last = (options_.frames && ran >= *options_.frames) || e.quitRequested() || window_->shouldClose();
     if (last && options_.screenshot) {
       std::string error;
       if (!renderer_->saveScreenshot(*options_.screenshot, &error)) {
@@ -299,6 +314,27 @@ long long GameApp::runWindowed() {
     if (last) return ran;
     if (!headlessTime) dt = pacer.waitForNextFrame(e.time().targetFrameRate());
   }
+}
+
+void GameApp::takeScriptScreenshot() {
+  if (!script_ || !script_->screenshotDue()) return;
+  std::string error;
+  const bool ok = renderer_->saveScreenshot(*script_->screenshotDue(), &error);
+  script_->screenshotTaken(ok, error);
+}
+
+bool GameApp::loadInputFiles() {
+  furrow::Log& log = engine_->log();
+  std::string error;
+  if (options_.inputScript) {
+    auto steps = loadInputScript(*options_.inputScript, error);
+    if (!steps) {
+      log.error(error);
+      return false;
+    }
+    scriptSteps_ = std::move(*steps);
+  }
+  return true;
 }
 
 bool GameApp::writeDump(const std::string& path) {

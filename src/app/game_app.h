@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
+#include "app/input_script.h"
 #include "equipment/persistent_data_path.h"
 #include "platform/core/engine.h"
 
@@ -33,6 +35,7 @@ namespace autopilot {
 class Autopilot;
 }
 class RunReport;
+class InputScriptPlayer;
 
 class GameApp {
  public:
@@ -60,6 +63,10 @@ class GameApp {
   /// Counts the frames since the battle's run ended; true once the end has been shown a while.
   bool runOver();
   long long runWindowed();
+  /// Reads --input-script; false (with the message logged) when it cannot be used.
+  bool loadInputFiles();
+  /// Writes a screenshot a script step asked for in the frame just drawn.
+  void takeScriptScreenshot();
   bool writeDump(const std::string& path);
   void printSummary(long long frames, const std::string& why) const;
 
@@ -83,6 +90,8 @@ class GameApp {
   std::unique_ptr<furrow::SandboxRewardedVideo> video_;
   std::unique_ptr<autopilot::Autopilot> autopilot_;
   std::unique_ptr<RunReport> report_;
+  std::vector<ScriptStep> scriptSteps_;
+  std::unique_ptr<InputScriptPlayer> script_;
   PersistentDataPath dataPath_;
   bool screenshotFailed_ = false;
   long long afterRun_ = 0;
