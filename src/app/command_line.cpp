@@ -95,6 +95,17 @@ F11 toggles fullscreen.
                      inactive stops the game (exit 1); messages name the step by its number
                      and its index in the array. Headless without --frames (and without
                      --autoplay) the game stops when the script is done; --frames still caps it
+  --record FILE      write every pointer and key event the game took, with its frame, and the
+                     length of every frame, to FILE at exit (the built-in player's and a
+                     script's input too), with the version, seed, scene, chapter and screen size
+                     (a window resized while recording is not resized in the replay)
+  --replay FILE      play the input recorded in FILE back, frame by frame with the recorded frame
+                     lengths (so headless and in a window alike), instead of the window's input:
+                     with the same starting data folder it is the same run. The recorded seed,
+                     scene, chapter and size are used unless given (a difference is warned about);
+                     the run stops after the recorded frames unless --frames says otherwise.
+                     A recording of another version, or not a recording, is refused (exit 2).
+                     Does not go with --autoplay or --input-script
   --dump-state FILE  at exit, write every live entity and its component fields to FILE as JSON
   --log-file FILE    also write the development log to FILE
   --assets DIR       content folder (default: ../share/furrow beside an installed game, else
@@ -111,7 +122,8 @@ F11 toggles fullscreen.
   --help             show this text
 
 Exit codes: 0 success, 1 the game could not run (a scene or the data folder failed, or an input
-script's step could not be done), 2 bad arguments (also a malformed input script).
+script's step could not be done), 2 bad arguments (also a malformed input script or a recording
+that cannot be played).
 )";
 }
 
@@ -120,6 +132,8 @@ script's step could not be done), 2 bad arguments (also a malformed input script
 #endif
 
 std::string versionText() { return std::string("furrow ") + FURROW_VERSION + "\n"; }
+
+std::string gameVersion() { return FURROW_VERSION; }
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
   CommandLine cl;
@@ -196,7 +210,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       (a == "--width" ? cl.width : cl.height) = n;
     } else if (a == "--data-dir" || a == "--scene" || a == "--dump-state" || a == "--log-file" ||
                a == "--assets" || a == "--screenshot" || a == "--render-sound" || a == "--out" || a == "--report" ||
-               a == "--input-script") {
+               a == "--input-script" || a == "--record" || a == "--replay") {
       if (!value(v)) return std::nullopt;
       if (a == "--data-dir") cl.dataDir = v;
       if (a == "--scene") {
@@ -211,6 +225,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (a == "--out") cl.out = v;
       if (a == "--report") cl.report = v;
       if (a == "--input-script") cl.inputScript = v;
+      if (a == "--record") cl.record = v;
+      if (a == "--replay") cl.replay = v;
     } else if (a == "--list-sounds") {
       cl.listSounds = true;
     } else {
@@ -228,6 +244,11 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if ((cl.runsGiven || cl.reviveGiven) && !cl.autoplay) {
     error = std::string(cl.runsGiven ? "--runs" : "--revive") + " goes with --autoplay";
+    return std::nullopt;
+  }
+  if (cl.replay && (cl.autoplay || cl.inputScript)) {
+    error = std::string("--replay plays the recorded input alone; it does not go with ") +
+            (cl.autoplay ? "--autoplay" : "--input-script");
     return std::nullopt;
   }
   if (cl.chapter && cl.scene != "battle") {
