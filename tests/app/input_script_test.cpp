@@ -10,6 +10,11 @@
 
 #include "app/input_script.h"
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_components.h"
+#include "platform/render/screen.h"
 #include "support/run_furrow.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +72,44 @@ TEST(InputScript, ReadsEveryStepAndScalesTheReferenceCanvas) {
   furrow::Engine engine{FURROW_TEST_ASSETS};
   EXPECT_EQ(InputScriptPlayer::toScreen(engine, {1440.f, 2960.f}), furrow::Vec2(720.f, 1280.f));
   EXPECT_EQ(InputScriptPlayer::toScreen(engine, {720.f, 0.f}), furrow::Vec2(360.f, 0.f));
+}
+
+TEST(InputScript, ATapOnAWorldEntityLandsWhereTheMainCameraShowsIt) {
+  furrow::Engine engine{FURROW_TEST_ASSETS};
+  engine.log().setConsoleLevel(furrow::LogLevel::Error);
+  furrow::Screen screen(360, 640);
+  engine.setService(&screen);
+  furrow::registerRenderComponents(engine.components());
+  furrow::Entity* eye = engine.createEntity("Eye");
+  eye->transform().setPosition({0.f, 0.f, -10.f});  // looking along +z at the origin
+  eye->addComponent<furrow::Camera>();
+  furrow::Entity* target = engine.createEntity("Scarecrow");
+  target->transform().setPosition({2.f, 1.f, 0.f});
+
+  furrow::Input input;
+  furrow::ScriptedInput hands;
+  input.addSource(&hands);
+  std::string error;
+  auto steps = parseInputScript(R"([{"tap": "Scarecrow"}, {"tap": "Eye/Nothing"}])", error);
+  ASSERT_TRUE(steps) << error;
+  InputScriptPlayer player(engine, hands, std::move(*steps), "script.json");
+  engine.addSubsystem(&player);
+  engine.addSubsystem(&input);
+
+  const furrow::Vec3 expected = furrow::Camera::main(engine)->worldToScreenPoint(target->transform().position());
+  ASSERT_GT(expected.z, 0.f);
+  ASSERT_GT(expected.x, 180.f) << "right of the centre: the projection is not a trivial one";
+  engine.runFrame(1.f / 45.f);
+  EXPECT_TRUE(input.pointerWentDown());
+  EXPECT_EQ(input.pointerPosition(), furrow::Vec2(expected.x, expected.y));
+  engine.runFrame(1.f / 45.f);
+  EXPECT_TRUE(input.pointerWentUp()) << "a tap is a press and, a frame later, the release";
+  EXPECT_FALSE(player.failed());
+  engine.runFrame(1.f / 45.f);
+  EXPECT_TRUE(player.failed()) << "the second tap names nothing";
+  EXPECT_TRUE(engine.quitRequested());
+  engine.removeSubsystem(&input);
+  engine.removeSubsystem(&player);
 }
 
 TEST(InputScript, MalformedScriptsAreRefusedNamingTheStep) {
