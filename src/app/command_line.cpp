@@ -73,6 +73,39 @@ F11 toggles fullscreen.
                      kills, coins, level, abilities, whether a revive was taken,
                      the harvest points banked, the account level after the tally, the items looted,
                      frames and game time
+  --input-script FILE
+                     play the JSON array of steps in FILE through the same input path as a
+                     person's pointer and keys, in order:
+                       {"tap": "Canvas/Path/To/Button"}  the centre of a UI element, or of a
+                                         world entity as the main camera shows it
+                       {"drag": {"from": [x, y], "to": [x, y], "seconds": s}}
+                                         press, move and release, in reference-canvas units
+                                         (x 0 to 1440 left to right, y 0 to 2960 bottom to top,
+                                         scaled to the screen laid out for)
+                       {"swipe": "left"}  left, right, up or down: a quick drag across the
+                                         middle of the screen
+                       {"key": "Escape"}  a key down for one frame (names as A, Digit1, Space,
+                                         Enter, Escape, Left, F1...)
+                       {"wait": s}       s seconds of real time (headless: 45 frames a second)
+                       {"screenshot": "FILE.png"}  the frame as drawn (in a window; headless
+                                         the step is skipped with a line in the log)
+                       {"dump": "FILE.json"}  the state dump at that moment, as --dump-state
+                     A tap takes two frames (press, release), a key two (down, up). A malformed
+                     file is refused at start (exit 2); a tap on an element that is missing or
+                     inactive stops the game (exit 1); messages name the step by its number
+                     and its index in the array. Headless without --frames (and without
+                     --autoplay) the game stops when the script is done; --frames still caps it
+  --record FILE      write every pointer and key event the game took, with its frame, and the
+                     length of every frame, to FILE at exit (the built-in player's and a
+                     script's input too), with the version, seed, scene, chapter and screen size
+                     (a window resized while recording is not resized in the replay)
+  --replay FILE      play the input recorded in FILE back, frame by frame with the recorded frame
+                     lengths (so headless and in a window alike), instead of the window's input:
+                     with the same starting data folder it is the same run. The recorded seed,
+                     scene, chapter and size are used unless given (a difference is warned about);
+                     the run stops after the recorded frames unless --frames says otherwise.
+                     A recording of another version, or not a recording, is refused (exit 2).
+                     Does not go with --autoplay or --input-script
   --dump-state FILE  at exit, write every live entity and its component fields to FILE as JSON
   --log-file FILE    also write the development log to FILE
   --assets DIR       content folder (default: ../share/furrow beside an installed game, else
@@ -88,7 +121,9 @@ F11 toggles fullscreen.
   --version          print the name and version and exit
   --help             show this text
 
-Exit codes: 0 success, 1 the game could not run (a scene or the data folder failed), 2 bad arguments.
+Exit codes: 0 success, 1 the game could not run (a scene or the data folder failed, or an input
+script's step could not be done), 2 bad arguments (also a malformed input script or a recording
+that cannot be played).
 )";
 }
 
@@ -97,6 +132,8 @@ Exit codes: 0 success, 1 the game could not run (a scene or the data folder fail
 #endif
 
 std::string versionText() { return std::string("furrow ") + FURROW_VERSION + "\n"; }
+
+std::string gameVersion() { return FURROW_VERSION; }
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
   CommandLine cl;
@@ -172,7 +209,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       }
       (a == "--width" ? cl.width : cl.height) = n;
     } else if (a == "--data-dir" || a == "--scene" || a == "--dump-state" || a == "--log-file" ||
-               a == "--assets" || a == "--screenshot" || a == "--render-sound" || a == "--out" || a == "--report") {
+               a == "--assets" || a == "--screenshot" || a == "--render-sound" || a == "--out" || a == "--report" ||
+               a == "--input-script" || a == "--record" || a == "--replay") {
       if (!value(v)) return std::nullopt;
       if (a == "--data-dir") cl.dataDir = v;
       if (a == "--scene") {
@@ -186,6 +224,9 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (a == "--render-sound") cl.renderSound = v;
       if (a == "--out") cl.out = v;
       if (a == "--report") cl.report = v;
+      if (a == "--input-script") cl.inputScript = v;
+      if (a == "--record") cl.record = v;
+      if (a == "--replay") cl.replay = v;
     } else if (a == "--list-sounds") {
       cl.listSounds = true;
     } else {
@@ -203,6 +244,11 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if ((cl.runsGiven || cl.reviveGiven) && !cl.autoplay) {
     error = std::string(cl.runsGiven ? "--runs" : "--revive") + " goes with --autoplay";
+    return std::nullopt;
+  }
+  if (cl.replay && (cl.autoplay || cl.inputScript)) {
+    error = std::string("--replay plays the recorded input alone; it does not go with ") +
+            (cl.autoplay ? "--autoplay" : "--input-script");
     return std::nullopt;
   }
   if (cl.chapter && cl.scene != "battle") {

@@ -38,6 +38,12 @@ struct CommandLine {
   bool reviveGiven = false;
   /// At exit, write a JSON summary of every run played to this file.
   std::optional<std::string> report;
+  /// Steps of scripted input (taps, drags, swipes, keys, waits, screenshots, dumps) played in order.
+  std::optional<std::string> inputScript;
+  /// Write every input event, with its frame, and the frame times to this file (at exit).
+  std::optional<std::string> record;
+  /// Play the input of a recording back instead of the window's and the built-in player's.
+  std::optional<std::string> replay;
   bool help = false;
   bool version = false;
 };
@@ -54,3 +60,5 @@ std::string usageText();
 
 /// The --version text: the game's name and version, as the build states it.
 std::string versionText();
+/// The game's version alone ("0.1.0").
+std::string gameVersion();

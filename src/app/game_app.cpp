@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/autopilot.h"
+#include "app/input_recording.h"
 #include "app/install_layout.h"
 #include "app/run_report.h"
 
@@ -57,11 +58,16 @@ constexpr long long kAutoplayFrameLimit = 45LL * 60 * 60;
 GameApp::GameApp(const CommandLine& options) : options_(options) {}
 
 GameApp::~GameApp() {
-  // The built-in player and the report hold on to the engine: they go first.
+  // The built-in player, the script, the recorder and the report hold on to the engine: they go first.
   if (engine_ && report_) engine_->removeSubsystem(report_.get());
   if (engine_ && autopilot_) engine_->removeSubsystem(autopilot_.get());
+  if (engine_ && script_) engine_->removeSubsystem(script_.get());
+  if (engine_ && recorder_) engine_->removeSubsystem(recorder_.get());
+  if (input_ && replayInput_) input_->removeSource(replayInput_.get());
   report_.reset();
   autopilot_.reset();
+  script_.reset();
+  recorder_.reset();
   // These unregister themselves from the engine, so they go while it is still there; the scene's
   // components find them gone (nullptr) if they ask while shutting down.
   audio_.reset();
@@ -97,6 +103,7 @@ int GameApp::run() {
   engine_ = std::make_unique<furrow::Engine>(assetFolder(options_));
   furrow::Engine& e = *engine_;
   if (options_.logFile && !e.log().openFile(*options_.logFile)) return 1;
+  if (!loadInputFiles()) return 2;
 
   dataFolder_ = furrow::defaultDataFolder(
       options_.dataDir ? std::optional<std::filesystem::path>(*options_.dataDir) : std::nullopt);
@@ -133,17 +140,30 @@ int GameApp::run() {
 
   e.log().info("furrow: content " + e.templates().assetDir().string() + ", data folder " + dataFolder_.string() +
                ", seed " + std::to_string(seed));
+  if (recording_) {
+    recording_->version = gameVersion();
+    recording_->seed = seed;
+    recording_->scene = options_.scene;
+    recording_->chapter = options_.chapter;
+    recording_->width = screen_->width();
+    recording_->height = screen_->height();
+  }
   if (!loadFirstScene()) return 1;
 
   const auto wallStart = std::chrono::steady_clock::now();
   const long long ran = windowed ? runWindowed() : runHeadless();
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (recording_ && !recording_->write(*options_.record)) {
+    e.log().error("cannot write the input recording to " + *options_.record);
+    return 1;
+  }
   if (report_ && !report_->write(*options_.report, wallSeconds)) {
     e.log().error("cannot write the report to " + *options_.report);
     return 1;
   }
   if (screenshotFailed_) return 1;
   if (options_.dumpState && !writeDump(*options_.dumpState)) return 1;
+  if (script_ && script_->failed()) return 1;
   if (!windowed && !options_.headless) printSummary(ran, why);
   return 0;
 }
@@ -207,7 +227,19 @@ void GameApp::addCommonServices() {
   // is there in every run for tools and the built-in player.
   input_ = std::make_unique<furrow::Input>();
   scriptedInput_ = std::make_unique<furrow::ScriptedInput>();
-  input_->addSource(scriptedInput_.get());
+  if (replay_) {
+    // A replay is the recorded input alone.
+    replayInput_ = std::make_unique<ReplayInput>(*replay_);
+    input_->addSource(replayInput_.get());
+  } else {
+    input_->addSource(scriptedInput_.get());
+  }
+  if (!scriptSteps_.empty()) {
+    // The script's hands move just before input is polled, as the built-in player's do.
+    script_ = std::make_unique<InputScriptPlayer>(e, *scriptedInput_, std::move(scriptSteps_),
+                                                  *options_.inputScript);
+    e.addSubsystem(script_.get());
+  }
   if (options_.autoplay) {
     // The built-in player's hands move just before input is polled.
     autopilot::Plan plan;
@@ -218,6 +250,12 @@ void GameApp::addCommonServices() {
   }
   e.addSubsystem(input_.get());
   e.setService(input_.get());
+  if (options_.record) {
+    // Right after input: it keeps what input applied at the start of each frame.
+    recording_ = std::make_unique<Recording>();
+    recorder_ = std::make_unique<InputRecorder>(*input_, *recording_);
+    e.addSubsystem(recorder_.get());
+  }
   e.setService(scriptedInput_.get());
 }
 
@@ -272,7 +310,8 @@ bool GameApp::openWindow(std::string& why) {
   }
   window_->attachScreen(screen_.get());
   windowInput_ = std::make_unique<furrow::WindowInput>(*window_);
-  input_->addSource(windowInput_.get());
+  // During a replay the window's events are handled (close, fullscreen) but its input is not taken.
+  if (!replay_) input_->addSource(windowInput_.get());
   renderer_ = std::make_unique<furrow::Renderer>(*engine_, *window_);
   engine_->setService(renderer_.get());
   return true;
@@ -281,13 +320,19 @@ bool GameApp::openWindow(std::string& why) {
 long long GameApp::runHeadless() {
   furrow::Engine& e = *engine_;
   const bool untilRunOver = options_.autoplay && !options_.frames;
-  const long long frames =
-      options_.frames.value_or(untilRunOver ? kAutoplayFrameLimit * options_.runs : kDefaultHeadlessFrames);
+  // A script without --frames goes on until it is done; a replay as long as its recording.
+  const bool untilScriptDone = script_ && !options_.autoplay && !options_.frames;
+  const long long frames = options_.frames ? *options_.frames
+                           : replay_       ? replay_->frames
+                           : untilRunOver  ? kAutoplayFrameLimit * options_.runs
+                           : untilScriptDone ? kAutoplayFrameLimit
+                                             : kDefaultHeadlessFrames;
   long long ran = 0;
   while (ran < frames && !e.quitRequested()) {
-    e.runFrame(kHeadlessFrameSeconds);
+    e.runFrame(replayFrameTime(ran).value_or(kHeadlessFrameSeconds));
     ++ran;
     if (untilRunOver && runOver()) break;
+    if (untilScriptDone && script_->finished()) break;
   }
   if (untilRunOver && ran >= frames)
     e.log().warning("furrow: the built-in player's runs did not end within " + std::to_string(frames) + " frames");
@@ -312,14 +357,17 @@ long long GameApp::runWindowed() {
   long long ran = 0;
   // Up to the last second before a screenshot nothing is drawn: the run only gets there sooner.
   constexpr long long kDrawnBeforeScreenshot = 45;
+  // A replay stops after its recorded frames unless --frames says otherwise.
+  const long long limit = options_.frames ? *options_.frames : replay_ ? replay_->frames : -1;  // -1: none
   for (;;) {
     if (headlessTime) renderer_->skipDrawing = ran + 1 < *options_.frames - kDrawnBeforeScreenshot;
-    e.runFrame(dt);
+    if (replay_) window_->pollEvents();
+    e.runFrame(replayFrameTime(ran).value_or(dt));
     ++ran;
+    takeScriptScreenshot();
     // The window's close button is seen during the frame (input polls the window), so this frame is
     // known to be the last before it is shown.
-    const bool last =
-        (options_.frames && ran >= *options_.frames) || e.quitRequested() || window_->shouldClose();
+    const bool last = (limit >= 0 && ran >= limit) || e.quitRequested() || window_->shouldClose();
     if (last && options_.screenshot) {
       std::string error;
       if (!renderer_->saveScreenshot(*options_.screenshot, &error)) {
@@ -331,6 +379,56 @@ long long GameApp::runWindowed() {
     if (last) return ran;
     if (!headlessTime) dt = pacer.waitForNextFrame(e.time().targetFrameRate());
   }
+}
+
+std::optional<float> GameApp::replayFrameTime(long long frame) const {
+  return replay_ ? replay_->frameTime(frame) : std::nullopt;
+}
+
+void GameApp::takeScriptScreenshot() {
+  if (!script_ || !script_->screenshotDue()) return;
+  std::string error;
+  const bool ok = renderer_->saveScreenshot(*script_->screenshotDue(), &error);
+  script_->screenshotTaken(ok, error);
+}
+
+bool GameApp::loadInputFiles() {
+  furrow::Log& log = engine_->log();
+  std::string error;
+  if (options_.inputScript) {
+    auto steps = loadInputScript(*options_.inputScript, error);
+    if (!steps) {
+      log.error(error);
+      return false;
+    }
+    scriptSteps_ = std::move(*steps);
+  }
+  if (!options_.replay) return true;
+  auto recording = loadRecording(*options_.replay, gameVersion(), error);
+  if (!recording) {
+    log.error(error);
+    return false;
+  }
+  replay_ = std::make_unique<Recording>(std::move(*recording));
+  const Recording& r = *replay_;
+  // What the recording was made with, unless the command line says otherwise (then it is not the same run).
+  auto differs = [&](const std::string& what, const std::string& given, const std::string& recorded) {
+    log.warning("furrow: --replay with " + what + " " + given + ", recorded with " + recorded +
+                ": the replay will not be the run recorded");
+  };
+  if (!options_.seed) options_.seed = r.seed;
+  else if (*options_.seed != r.seed) differs("--seed", std::to_string(*options_.seed), std::to_string(r.seed));
+  if (!options_.sceneGiven) options_.scene = r.scene;
+  else if (options_.scene != r.scene) differs("--scene", options_.scene, r.scene);
+  const auto chapterName = [](std::optional<int> c) { return c ? std::to_string(*c) : std::string("(none)"); };
+  if (!options_.chapter && options_.scene == r.scene) options_.chapter = r.chapter;
+  else if (options_.chapter != r.chapter) differs("--chapter", chapterName(options_.chapter), chapterName(r.chapter));
+  if (!options_.width) options_.width = r.width;
+  else if (*options_.width != r.width) differs("--width", std::to_string(*options_.width), std::to_string(r.width));
+  if (!options_.height) options_.height = r.height;
+  else if (*options_.height != r.height)
+    differs("--height", std::to_string(*options_.height), std::to_string(r.height));
+  return true;
 }
 
 bool GameApp::writeDump(const std::string& path) {

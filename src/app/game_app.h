@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
+#include "app/input_script.h"
 #include "equipment/persistent_data_path.h"
 #include "platform/core/engine.h"
 
@@ -33,6 +35,10 @@ namespace autopilot {
 class Autopilot;
 }
 class RunReport;
+class InputScriptPlayer;
+class InputRecorder;
+class ReplayInput;
+struct Recording;
 
 class GameApp {
  public:
@@ -64,6 +70,13 @@ class GameApp {
   /// Counts the frames since the battle's run ended; true once the end has been shown a while.
   bool runOver();
   long long runWindowed();
+  /// Reads --input-script and --replay and takes the recorded seed, scene, chapter and size; false
+  /// (with the message logged) when a file cannot be used.
+  bool loadInputFiles();
+  /// The length of frame `frame` (0 based) when a recording says it.
+  std::optional<float> replayFrameTime(long long frame) const;
+  /// Writes a screenshot a script step asked for in the frame just drawn.
+  void takeScriptScreenshot();
   bool writeDump(const std::string& path);
   void printSummary(long long frames, const std::string& why) const;
 
@@ -87,6 +100,12 @@ class GameApp {
   std::unique_ptr<furrow::SandboxRewardedVideo> video_;
   std::unique_ptr<autopilot::Autopilot> autopilot_;
   std::unique_ptr<RunReport> report_;
+  std::vector<ScriptStep> scriptSteps_;
+  std::unique_ptr<InputScriptPlayer> script_;
+  std::unique_ptr<Recording> recording_;  // being written (--record)
+  std::unique_ptr<InputRecorder> recorder_;
+  std::unique_ptr<Recording> replay_;     // being played (--replay)
+  std::unique_ptr<ReplayInput> replayInput_;
   PersistentDataPath dataPath_;
   bool screenshotFailed_ = false;
   long long afterRun_ = 0;

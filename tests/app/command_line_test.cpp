@@ -82,7 +82,10 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         Bad{{"--runs", "2"}, "--runs goes with --autoplay"},
         Bad{{"--autoplay", "--revive", "maybe"}, "--revive needs one of none, any, video, crystals, harvest"},
         Bad{{"--autoplay", "--revive"}, "--revive needs a value"},
-        Bad{{"--revive", "any"}, "--revive goes with --autoplay"}}) {
+        Bad{{"--revive", "any"}, "--revive goes with --autoplay"},
+        Bad{{"--input-script"}, "--input-script needs a value"}, Bad{{"--record"}, "--record needs a value"},
+        Bad{{"--replay", "r.json", "--autoplay"}, "it does not go with --autoplay"},
+        Bad{{"--replay", "r.json", "--input-script", "s.json"}, "it does not go with --input-script"}}) {
     EXPECT_FALSE(parseCommandLine(b.args, error));
     EXPECT_THAT(error, ::testing::HasSubstr(b.message));
   }
@@ -100,7 +103,7 @@ TEST(Furrow, BadArgumentsExitWithTwoAndHelpListsEveryOption) {
   const std::string help = slurp(dir / "stdout.txt");
   for (const char* option :
        {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--dump-state", "--log-file",
-        "--chapter", "--autoplay", "--runs", "--revive", "--report"})
+        "--chapter", "--autoplay", "--runs", "--revive", "--report", "--input-script", "--record", "--replay"})
     EXPECT_THAT(help, ::testing::HasSubstr(option));
   EXPECT_EQ(runFurrow({"--headless", "--frames", "1", "--scene", "no-such-scene", "--data-dir",
                        (dir / "d").string()},

@@ -46,6 +46,8 @@ class Input : public Subsystem {
   void frameStart(Engine&) override;
   /// Applies events directly, as frameStart does with polled ones (tests, tools).
   void apply(const std::vector<InputEvent>& events);
+  /// The events polled at the start of this frame, in the order they were applied (recording).
+  const std::vector<InputEvent>& events() const { return events_; }
 
   // --- the primary pointer ---
   /// The primary pointer went down this frame ("button down").
