@@ -20,6 +20,8 @@ class MainMenuPopUp : public furrow::Component {
   void ShowIslands();
   void ShowItem() { trigger("item"); }
   /// Closes whichever pop-up is open.
+  /// The settings screen (music, sound effects, the contact page).
+  void ShowSettings() { trigger("settings"); }
   void Hide() { trigger("hide"); }
 
   void visitFields(furrow::FieldVisitor& v) override;
@@ -29,6 +31,7 @@ class MainMenuPopUp : public furrow::Component {
     ops.add("ShowAchievements", &MainMenuPopUp::ShowAchievements);
     ops.add("ShowIslands", &MainMenuPopUp::ShowIslands);
     ops.add("ShowItem", &MainMenuPopUp::ShowItem);
+    ops.add("ShowSettings", &MainMenuPopUp::ShowSettings);
     ops.add("Hide", &MainMenuPopUp::Hide);
   }
 
