@@ -13,6 +13,7 @@ void MainMenuPopUp::trigger(std::string_view name) {
 
 void MainMenuPopUp::ShowIslands() {
   trigger("islands");
+  if (IslandSelect* islands = islandSelect.get()) islands->UpdateIslandSelection();
 }
 
 void MainMenuPopUp::visitFields(furrow::FieldVisitor& v) {

@@ -1,6 +1,7 @@
 #include "menus/menu_components.h"
 
 #include "menus/bottom_bar.h"
+#include "menus/island_enlarge.h"
 #include "menus/main_menu_bar_script.h"
 #include "menus/main_menu_pop_up.h"
 #include "menus/second_scroll_rect.h"
@@ -11,4 +12,5 @@ void registerMenuComponents(furrow::ComponentRegistry& registry) {
   registry.add<SecondScrollRect>();
   registry.add<MainMenuPopUp>();
   registry.add<MainMenuBarScript>();
+  registry.add<IslandEnlarge>();
 }

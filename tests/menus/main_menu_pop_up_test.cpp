@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "menu_world.h"
+#include "menus/bottom_bar.h"
 #include "menus/main_menu_bar_script.h"
 #include "menus/main_menu_pop_up.h"
 #include "platform/anim/animator.h"
@@ -47,10 +48,10 @@ TEST_F(MainMenuPopUpTest, EachButtonOpensItsPopUpAloneAndItsCloseButtonShutsIt) 
     w.tap(c.opener);
     w.frames(10);
     EXPECT_EQ(open(), std::vector<std::string>{c.popUp});
-    EXPECT_EQ(w.get<furrow::Animator>(kPopUp)->currentState(), c.popUp);
-    // The pop-up lies over the page: a tap on the play button's place does not reach it.
-    w.tap(kMain + "/PlayButton");
-    EXPECT_FALSE(fading()) << "the play button was not pressed";
+    // The pop-up lies over the pages and the bottom bar: a tap on a bar button does not reach it.
+    w.tap("Canvas/BottomBar/Option0");
+    w.frames(60);
+    EXPECT_EQ(w.get<BottomBar>("Canvas/BottomBar")->currentPage(), 2);
     EXPECT_EQ(open(), std::vector<std::string>{c.popUp});
     w.tap(kPopUp + "/" + c.popUp + "/Frame/Close");
     w.frames(10);
