@@ -219,7 +219,7 @@ Seen Autopilot::look() const {
       s.endScreen = std::move(end);
     }
   }
-  if (!ls) s.playButton = tapPoint(engine_.find("Canvas/MainPage/PlayButton"), events);
+  if (!ls) s.playButton = tapPoint(engine_.find("Canvas/Pages/Panel/MainPage/PlayButton"), events);
   return s;
 }
 

@@ -38,6 +38,7 @@
 #include "shell/ddol.h"
 #include "shell/player_attributes.h"
 #include "enemies/enemy_components.h"
+#include "menus/menu_components.h"
 #include "player/player_components.h"
 #include "run/run_components.h"
 #include "shell/shell_components.h"
@@ -97,6 +98,7 @@ void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   registerRunComponents(registry);
   registerPlayerComponents(registry);
   registerEnemyComponents(registry);
+  registerMenuComponents(registry);
 }
 
 int GameApp::run() {

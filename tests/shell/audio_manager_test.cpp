@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/animation_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/ui/ui_animation.h"
 #include "shell/audio_manager.h"
 #include "shell/player_attributes.h"
 #include "support/test_world.h"
@@ -263,7 +265,10 @@ TEST_F(AudioManagerTest, ABadTableIsALoadErrorNamingTheEntry) {
 
 TEST(AudioManagerWithoutAudio, TheShellStillBootsAndPlayIsHarmless) {
   test::World w;
-  w.engine.store().setInt("FirstTime", 1);  // to the menu: the battle needs physics and animation
+  // The menu's pop-ups are played by an animator; the battle would need physics as well.
+  const auto anim = furrow::setupAnimation(w.engine);
+  furrow::ui::registerUiAnimatedProperties(anim->properties());
+  w.engine.store().setInt("FirstTime", 1);
   ASSERT_TRUE(w.engine.loadSceneNow("bootstrap"));
   ASSERT_NE(AudioManager::instance, nullptr);
   furrow::LogCapture log(w.engine.log());

@@ -134,12 +134,12 @@ TEST_F(SceneChangeTest, TheMenuShowsTheProfileAndItsPlayButtonFadesIntoBattle) {
   auto label = [&](const char* path) { return w.engine.find(path)->getComponent<furrow::ui::Text>()->text; };
   EXPECT_EQ(label("Canvas/ResourceBar/Crystals/Count"), "42");
   EXPECT_EQ(label("Canvas/ResourceBar/Level/Number"), "1");
-  EXPECT_EQ(label("Canvas/MainPage/TitlePlate/ChapterTitle"), "3. Toxic Woods");
-  EXPECT_EQ(label("Canvas/MainPage/TitlePlate/Progress"), "Highest Stage: 0/40");
-  EXPECT_NE(w.engine.find("Canvas/MainPage/IslandPicture/MainIsland/Main"), nullptr);
+  EXPECT_EQ(label("Canvas/Pages/Panel/MainPage/TitlePlate/ChapterTitle"), "3. Toxic Woods");
+  EXPECT_EQ(label("Canvas/Pages/Panel/MainPage/TitlePlate/Progress"), "Highest Stage: 0/40");
+  EXPECT_NE(w.engine.find("Canvas/Pages/Panel/MainPage/IslandPicture/MainIsland/Main"), nullptr);
 
   loads.clear();
-  w.engine.find("Canvas/MainPage/PlayButton")->getComponent<furrow::ui::Button>()->press();
+  w.engine.find("Canvas/Pages/Panel/MainPage/PlayButton")->getComponent<furrow::ui::Button>()->press();
   EXPECT_TRUE(fader()->activeSelf());
   EXPECT_FALSE(themePlaying());
   w.framesUntil([&] { return !fader()->activeSelf(); });

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/anim/animation_system.h"
 #include "platform/core/engine.h"
+#include "platform/ui/ui_animation.h"
 #include "support/recorder.h"
 #include "support/test_world.h"
 
@@ -196,6 +198,9 @@ TEST_F(EngineTest, LoadingASceneReplacesItButKeepsPersistentEntities) {
 }
 
 TEST_F(EngineTest, BuildScenesHaveTheirIndices) {
+  // The menu's pop-ups are played by an animator.
+  const auto anim = furrow::setupAnimation(e);
+  furrow::ui::registerUiAnimatedProperties(anim->properties());
   EXPECT_EQ(e.sceneIndex("bootstrap"), 0);
   EXPECT_EQ(e.sceneIndex("menu"), 1);
   EXPECT_EQ(e.sceneIndex("battle"), 2);
