@@ -3,7 +3,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/component.h"
 #include "platform/core/field_visitor.h"
-#include "shell/island_select.h"
+#include "menus/island_select.h"
 
 /// The menu's pop-ups (mail, achievements, the chapter pop-up, the item panel) are states of one
 /// animator; the buttons that open and close them call these operations, which set its triggers.

@@ -2,6 +2,7 @@
 
 #include "menus/bottom_bar.h"
 #include "menus/island_enlarge.h"
+#include "menus/island_select.h"
 #include "menus/main_menu_bar_script.h"
 #include "menus/main_menu_pop_up.h"
 #include "menus/second_scroll_rect.h"
@@ -13,4 +14,5 @@ void registerMenuComponents(furrow::ComponentRegistry& registry) {
   registry.add<MainMenuPopUp>();
   registry.add<MainMenuBarScript>();
   registry.add<IslandEnlarge>();
+  registry.add<IslandSelect>();
 }

@@ -2,6 +2,7 @@
 target_sources(furrow_game PRIVATE
   menus/bottom_bar.cpp
   menus/island_enlarge.cpp
+  menus/island_select.cpp
   menus/main_menu_bar_script.cpp
   menus/main_menu_pop_up.cpp
   menus/menu_components.cpp

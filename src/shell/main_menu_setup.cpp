@@ -4,7 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
-#include "shell/island_select.h"
+#include "menus/island_select.h"
 #include "shell/player_attributes.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "shell/destroy_self_script.h"
 #include "shell/fade_control_script.h"
 #include "shell/fade_scene_change.h"
-#include "shell/island_select.h"
 #include "shell/main_menu_setup.h"
 #include "shell/object_pooler.h"
 #include "shell/player_attributes.h"
@@ -27,7 +26,6 @@ void registerShellComponents(furrow::ComponentRegistry& registry) {
   registry.add<FadeSceneChange>();
   registry.add<FadeControlScript>();
   registry.add<MainMenuSetup>();
-  registry.add<IslandSelect>();
   registry.add<DestroySelfScript>();
   registry.add<SceneChangeButton>();
   registry.add<ResourceHolder>();

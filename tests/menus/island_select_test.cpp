@@ -11,7 +11,7 @@
 #include "menus/main_menu_pop_up.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/text.h"
-#include "shell/island_select.h"
+#include "menus/island_select.h"
 #include "shell/store_keys.h"
 
 using furrow::Vec2;

@@ -1,4 +1,4 @@
-#include "shell/island_select.h"
+#include "menus/island_select.h"
 
 #include <algorithm>
 #include <cmath>
