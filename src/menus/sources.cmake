@@ -6,5 +6,6 @@ target_sources(furrow_game PRIVATE
   menus/main_menu_bar_script.cpp
   menus/main_menu_pop_up.cpp
   menus/menu_components.cpp
+  menus/scroll_rect_ex.cpp
   menus/second_scroll_rect.cpp
 )

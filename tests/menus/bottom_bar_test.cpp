@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "menus/bottom_bar.h"
+#include "menus/scroll_rect_ex.h"
 #include "menus/second_scroll_rect.h"
 #include "menu_world.h"
 #include "platform/core/log.h"
@@ -198,6 +199,35 @@ TEST_F(BottomBarTest, AListHandsSidewaysDragsToThePagesAndKeepsUpAndDownOnes) {
   expectAtRest(1);
   EXPECT_FLOAT_EQ(view.normalizedPosition().y, 1.f) << "leaving the page took its list back to the top";
   EXPECT_NE(scrolled, 1.f);
+}
+
+// The talents' list hands drags on by itself (to whatever above it takes them), without a reference
+// to the page view: an up-and-down drag scrolls it, a sideways one swipes the pages.
+TEST_F(BottomBarTest, TheTalentsListRoutesSidewaysDragsToThePagesAboveIt) {
+  const std::string list = kPanel + "/Talents/List";
+  w.rect(list + "/Content")->setSizeDelta({0.f, 6000.f});
+  w.tap(kBar + "/Option3");
+  settle();
+  auto& view = *w.get<ScrollRectEx>(list);
+
+  w.drag({0, -400}, {100, 400}, 20);
+  EXPECT_LT(view.normalizedPosition().y, 0.9f) << "more up than sideways: the list scrolls";
+  settle();
+  expectAtRest(3);
+  w.framesUntil([&] { return view.velocity() == Vec2(0.f); }, 600);
+  const float scrolled = view.normalizedPosition().y;
+
+  w.press({300, 0});
+  for (int i = 1; i <= 30; ++i)
+    w.moveTo({300.f - 35.f * float(i), 12.f * float(i)});
+  EXPECT_TRUE(view.routingToParent());
+  EXPECT_LT(panelX(), -1800.f * 3.f - 720.f - 950.f) << "the pages follow the finger";
+  EXPECT_FLOAT_EQ(view.normalizedPosition().y, scrolled) << "the list stays put";
+  w.release();
+  EXPECT_FALSE(view.routingToParent());
+  settle();
+  expectAtRest(4);
+  EXPECT_FLOAT_EQ(view.normalizedPosition().y, 1.f) << "leaving the page took its list back to the top";
 }
 
 TEST_F(BottomBarTest, LeavingAPageResetsItsListOneFrameLaterAndOnlyThatList) {
