@@ -5,8 +5,10 @@
 #include "app/install_layout.h"
 #include "app/run_report.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 
@@ -54,6 +56,36 @@ constexpr long long kDefaultHeadlessFrames = 45;
 // loot), and this long after, or until the safety limit (an hour of play a run).
 constexpr long long kAfterRunFrames = 135;
 constexpr long long kAutoplayFrameLimit = 45LL * 60 * 60;
+
+/// Whether `path` can be written when the run ends, asked before it starts so that a typing slip does
+/// not cost a whole run. The file is opened for appending, so one already there keeps what it holds,
+/// and one the check made is removed again. `why` says what stands in the way.
+bool canWriteAtTheEnd(const std::string& path, std::string& why) {
+  std::error_code ec;
+  const bool existed = std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+  std::FILE* f = std::fopen(path.c_str(), "a");
+  if (!f) {
+    why = std::strerror(errno);
+    return false;
+  }
+  std::fclose(f);
+  if (!existed) std::filesystem::remove(path, ec);
+  return true;
+}
+
+/// The files the run writes at its end (--report, --dump-state) can be written; else says which not.
+bool outputsWritable(const CommandLine& options, furrow::Log& log) {
+  const std::pair<const std::optional<std::string>*, const char*> outputs[] = {
+      {&options.report, "the report"}, {&options.dumpState, "the state dump"}};
+  for (const auto& [path, what] : outputs) {
+    std::string why;
+    if (*path && !canWriteAtTheEnd(**path, why)) {
+      log.error(std::string("cannot write ") + what + " to " + **path + ": " + why);
+      return false;
+    }
+  }
+  return true;
+}
 }  // namespace
 
 GameApp::GameApp(const CommandLine& options) : options_(options) {}
@@ -106,6 +138,7 @@ int GameApp::run() {
   furrow::Engine& e = *engine_;
   if (options_.logFile && !e.log().openFile(*options_.logFile)) return 1;
   if (!loadInputFiles()) return 2;
+  if (!outputsWritable(options_, e.log())) return 1;
 
   dataFolder_ = furrow::defaultDataFolder(
       options_.dataDir ? std::optional<std::filesystem::path>(*options_.dataDir) : std::nullopt);

@@ -1,7 +1,10 @@
 #include "equipment/item_json.h"
 
 #include <array>
+#include <functional>
 #include <limits>
+#include <set>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -67,12 +70,52 @@ std::string ItemsToJsonText(const ItemList& list) {
   return array.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+namespace {
+
+/// The first key that stands twice in one object of an item array, as "item 2 has the key \"power\"
+/// twice"; empty when there is none. The JSON reader would keep the last of the two without a word.
+class DuplicateKeyFinder {
+ public:
+  bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+        if (depth == 1) ++item_;
+        keys_.emplace_back();
+        break;
+      case Json::parse_event_t::object_end:
+        if (!keys_.empty()) keys_.pop_back();
+        break;
+      case Json::parse_event_t::key:
+        if (!keys_.empty() && !keys_.back().insert(parsed.get<std::string>()).second && found_.empty())
+          found_ = (item_ >= 0 ? "item " + std::to_string(item_) + " has" : "an object has") + " the key \"" +
+                   parsed.get<std::string>() + "\" twice";
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+  const std::string& found() const { return found_; }
+
+ private:
+  std::vector<std::set<std::string>> keys_;  // the keys seen so far in each open object
+  int item_ = -1;                            // the entry of the array being read
+  std::string found_;
+};
+
+}  // namespace
+
 bool ItemsFromJsonText(std::string_view text, ItemList& out, std::string& error) {
   Json j;
+  DuplicateKeyFinder duplicates;
   try {
-    j = Json::parse(text);
+    j = Json::parse(text, std::ref(duplicates));
   } catch (const Json::exception& e) {  // syntax, and numbers beyond a double (1e400)
     error = std::string("invalid JSON: ") + e.what();
+    return false;
+  }
+  if (!duplicates.found().empty()) {
+    error = duplicates.found();
     return false;
   }
   if (!j.is_array()) {

@@ -12,6 +12,7 @@
 /// The list as a JSON array, two spaces of indent, ending in a newline ("[]\n" for an empty list).
 std::string ItemsToJsonText(const ItemList& list);
 /// Reads such an array into `out` (pictures set from name and rarity). False, with `error` naming the
-/// entry and key, for invalid JSON, a missing or unknown key, a value of the wrong type, or a number
-/// that is not a whole number of the int range; `out` is then left unchanged.
+/// entry and key, for invalid JSON, a key that stands twice in one object, a missing or unknown key, a
+/// value of the wrong type, or a number that is not a whole number of the int range; `out` is then left
+/// unchanged.
 bool ItemsFromJsonText(std::string_view text, ItemList& out, std::string& error);

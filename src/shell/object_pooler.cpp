@@ -37,7 +37,9 @@ std::string ObjectPooler::problemWith(std::size_t index) const {
   const std::string name = "pools[" + std::to_string(index) + "] ('" + p.tag + "')";
   for (std::size_t i = 0; i < index; ++i)
     if (pools[i].tag == p.tag) return name + ": the tag is already used by pools[" + std::to_string(i) + "]";
-  if (p.size < 1) return name + ": size must be at least 1";
+  if (p.size < 1 || p.size > Pool::kMaxSize)
+    return name + ": size must be from 1 to " + std::to_string(Pool::kMaxSize) + ", not " +
+           std::to_string(p.size);
   if (!p.prefab) return name + ": has no prefab";
   return {};
 }

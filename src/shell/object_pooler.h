@@ -23,7 +23,11 @@ class ObjectPooler : public furrow::Component {
   struct Pool {
     std::string tag;
     furrow::TemplateRef prefab;
+    /// Copies made at the start, 1 to kMaxSize.
     int size = 0;
+    /// A pool holds at most 1000 copies: each is a whole entity made when the scene starts, and the
+    /// busiest pool of a battle needs 60.
+    static constexpr int kMaxSize = 1000;
     void visitFields(furrow::FieldVisitor& v);
   };
 

@@ -111,6 +111,43 @@ TEST(Furrow, BadArgumentsExitWithTwoAndHelpListsEveryOption) {
             1);
 }
 
+TEST(Furrow, AReportOrDumpThatCannotBeWrittenStopsTheGameBeforeItPlays) {
+  const fs::path dir = freshFolder("outputs");
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "kept.json") << "an earlier report\n";
+  const std::string missing = (dir / "no-such-folder" / "out.json").string();
+  const std::string kept = (dir / "kept.json").string();
+  struct Case {
+    std::vector<std::string> outputs;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{"--report", missing}, "cannot write the report to " + missing},
+      {{"--dump-state", missing}, "cannot write the state dump to " + missing},
+      {{"--dump-state", (dir / "folder").string()}, "cannot write the state dump to " + (dir / "folder").string()},
+      {{"--report", kept, "--dump-state", missing}, "cannot write the state dump to " + missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    fs::remove_all(dir / "D");
+    std::vector<std::string> args = {"--headless", "--frames", "2000", "--data-dir", (dir / "D").string()};
+    args.insert(args.end(), c.outputs.begin(), c.outputs.end());
+    EXPECT_EQ(runFurrow(args, dir), 1);
+    EXPECT_THAT(slurp(dir / "stderr.txt"), ::testing::HasSubstr(c.named));
+    EXPECT_FALSE(fs::exists(dir / "D")) << "nothing was played: not even the data folder was made";
+  }
+  EXPECT_EQ(slurp(dir / "kept.json"), "an earlier report\n") << "the check leaves a file there as it was";
+
+  // Paths that can be written pass the check, and the run writes them at its end.
+  ASSERT_EQ(runFurrow({"--headless", "--frames", "2", "--data-dir", (dir / "D").string(), "--report", kept,
+                       "--dump-state", (dir / "s.json").string()},
+                      dir),
+            0)
+      << slurp(dir / "stderr.txt");
+  EXPECT_TRUE(fs::exists(dir / "s.json"));
+  EXPECT_NE(slurp(dir / "kept.json"), "an earlier report\n") << "the report itself replaces it at the end";
+}
+
 TEST(Furrow, HeadlessDumpShowsTheProfileDefaultsOnAnEmptyDataFolder) {
   const fs::path dir = freshFolder("defaults");
   ASSERT_EQ(runFurrow({"--headless", "--frames", "5", "--seed", "1", "--data-dir", (dir / "D").string(),

@@ -46,6 +46,12 @@ TEST(InventoryTool, RejectsDamagedFilesAndBadInput) {
   writeText(dir / "bad.json", R"([{"name": "Sword"}])");
   EXPECT_EQ(inventory({"write", (dir / "out.txt").string()}, dir, dir / "bad.json"), 2);
   EXPECT_FALSE(fs::exists(dir / "out.txt"));
+  std::string twice = ItemsToJsonText({MakeItemCatalog().front()});
+  twice.insert(twice.find("\"level\""), "\"level\": 40, ");
+  writeText(dir / "twice.json", twice);
+  EXPECT_EQ(inventory({"write", (dir / "out.txt").string()}, dir, dir / "twice.json"), 2);
+  EXPECT_THAT(test::slurp(dir / "stderr.txt"), ::testing::HasSubstr("item 0 has the key \"level\" twice"));
+  EXPECT_FALSE(fs::exists(dir / "out.txt"));
   writeText(dir / "broken.json", "[{");
   EXPECT_EQ(inventory({"write", (dir / "out.txt").string()}, dir, dir / "broken.json"), 2);
   EXPECT_EQ(inventory({"list", "x"}, dir), 2);

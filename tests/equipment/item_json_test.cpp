@@ -47,6 +47,8 @@ TEST(ItemJson, RefusesAnythingButAnArrayOfCompleteItems) {
   const std::string good =
       R"("name": "Sickle", "rarity": 0, "level": 1, "power": 15, "health": 0, "petPower": 0,
                               "firerate": 5, "description": "", "equipmentType": 0)";
+  std::string nullDescription = good;
+  nullDescription.replace(nullDescription.find("\"\", "), 2, "null");
   const std::pair<std::string, std::string> cases[] = {
       {"[{" + good + ", \"count\": 0", "invalid JSON"},
       {"{\"items\": []}", "not an array"},
@@ -57,8 +59,12 @@ TEST(ItemJson, RefusesAnythingButAnArrayOfCompleteItems) {
       {"[{" + good + ", \"count\": 1.5}]", "\"count\" that is not a whole number"},
       {"[{" + good + ", \"count\": 2147483648}]", "\"count\" that is not a whole number"},
       {"[{" + good + ", \"count\": -2147483649}]", "\"count\" that is not a whole number"},
-      {"[{" + good + ", \"count\": 0, \"description\": null}]", "not a string"},
+      {"[{" + nullDescription + ", \"count\": 0}]", "\"description\" that is not a string"},
       {"[\"\xff\"]", "invalid JSON"},
+      // A key written twice: the reader would keep the last one without a word.
+      {"[{" + good + ", \"count\": 0}, {" + good + ", \"count\": 0, \"power\": 99}]",
+       "item 1 has the key \"power\" twice"},
+      {"[{" + good + ", \"count\": 0, \"count\": 0}]", "item 0 has the key \"count\" twice"},
   };
   for (const auto& [text, message] : cases) {
     ItemList out = {test::item("kept")};

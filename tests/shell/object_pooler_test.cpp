@@ -112,7 +112,7 @@ TEST_F(ObjectPoolerTest, BadDefinitionsAreLoadErrors) {
           R"([{"tag": "pb", "prefab": "T/Shot", "size": 2}, {"tag": "pb", "prefab": "T/Shot", "size": 1}])"),
       HasSubstr("pools[1] ('pb'): the tag is already used by pools[0]"));
   EXPECT_THAT(loadErrors(R"([{"tag": "Coin", "prefab": "T/Shot", "size": 0}])"),
-              HasSubstr("pools[0] ('Coin'): size must be at least 1"));
+              HasSubstr("pools[0] ('Coin'): size must be from 1 to 1000, not 0"));
   EXPECT_THAT(loadErrors(R"([{"tag": "Coin", "size": 4}])"), HasSubstr("pools[0] ('Coin'): has no prefab"));
   EXPECT_THAT(loadErrors(R"([{"tag": "Coin", "prefab": "T/Nothing", "size": 4}])"),
               HasSubstr("the template 'T/Nothing' could not be loaded"));

@@ -45,8 +45,10 @@ class AnimationClip {
   /// Resource path of a clip file, or "<controller path>#<state name>" for a clip written inside a
   /// controller.
   std::string path;
-  /// Seconds of one pass.
+  /// Seconds of one pass, 0 to kMaxLength.
   float length = 0.f;
+  /// A clip lasts at most ten minutes: ours last up to 3 s, and a longer motion is a routine's work.
+  static constexpr float kMaxLength = 600.f;
   /// A looping clip starts a new pass every `length` seconds; a clip that does not loop holds its last
   /// pose after one pass.
   bool loop = false;

@@ -137,6 +137,8 @@ std::shared_ptr<AnimationClip> AssetParser::clip(const Json& j, const std::strin
     error(field(where, "length"), "missing");
   else
     nonNegative(j, "length", where, clip->length);
+  if (clip->length > AnimationClip::kMaxLength)
+    error(field(where, "length"), "must be at most " + std::to_string(int(AnimationClip::kMaxLength)) + " s");
   boolean(j, "loop", where, clip->loop);
   if (clip->loop && clip->length <= 0.f) error(field(where, "loop"), "a looping clip needs a length above 0");
   if (const Json* events = list(j, "events", where))

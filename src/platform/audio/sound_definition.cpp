@@ -41,6 +41,7 @@ const Range kPositive{0.f, kInf, true};
 const Range kUnit{0.f, 1.f};
 const Range kAnyFinite{-kInf, kInf};
 const Range kAudible{1.f, 22000.f};
+const Range kEffectTime{0.f, float(kMaxEffectSeconds)};  // any time in a sound: at most a minute
 
 std::string joinField(const std::string& where, std::string_view key) {
   return where.empty() ? std::string(key) : where + "." + std::string(key);
@@ -163,7 +164,10 @@ ToneSettings Parser::tone(const Json& j, const std::string& where) {
   }
   if (const auto it = j.find("arpeggio"); it != j.end()) {
     if (!it->is_array()) error(joinField(where, "arpeggio"), "must be a list [{\"time\", \"ratio\"}, ...]");
-    for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
+    else if (it->size() > kMaxArpeggioSteps)
+      error(joinField(where, "arpeggio"), "has " + std::to_string(it->size()) + " steps; at most " +
+                                              std::to_string(kMaxArpeggioSteps) + " are allowed");
+    for (std::size_t i = 0; it->is_array() && i < std::min(it->size(), kMaxArpeggioSteps); ++i) {
       const std::string w = joinField(where, "arpeggio") + "[" + std::to_string(i) + "]";
       const Json& step = (*it)[i];
       if (!step.is_object()) {
@@ -172,7 +176,7 @@ ToneSettings Parser::tone(const Json& j, const std::string& where) {
       }
       onlyKeys(step, w, {"time", "ratio"});
       PitchStep p;
-      number(step, "time", w, p.time, kNonNegative, true);
+      number(step, "time", w, p.time, kEffectTime, true);
       number(step, "ratio", w, p.ratio, Range{0.01f, 100.f}, true);
       if (!t.arpeggio.empty() && p.time < t.arpeggio.back().time)
         error(w + ".time", "is before the step before it");
@@ -181,7 +185,7 @@ ToneSettings Parser::tone(const Json& j, const std::string& where) {
   }
   number(j, "duty", where, t.duty, Range{0.01f, 0.99f});
   number(j, "dutySweep", where, t.dutySweep, kAnyFinite);
-  number(j, "repeat", where, t.repeat, kNonNegative);
+  number(j, "repeat", where, t.repeat, kEffectTime);
   if (const Json* f = object(j, "lowPass", where)) {
     const std::string w = joinField(where, "lowPass");
     onlyKeys(*f, w, {"cutoff", "resonance", "sweep"});
@@ -205,10 +209,10 @@ Envelope Parser::effectEnvelope(const Json& j, const std::string& where, float& 
   Envelope e;
   onlyKeys(j, where, {"attack", "sustain", "punch", "decay"});
   float sustain = 0.f;
-  number(j, "attack", where, e.attack, kNonNegative);
-  number(j, "sustain", where, sustain, kNonNegative);
+  number(j, "attack", where, e.attack, kEffectTime);
+  number(j, "sustain", where, sustain, kEffectTime);
   number(j, "punch", where, e.punch, Range{0.f, 4.f});
-  number(j, "decay", where, e.release, kNonNegative);
+  number(j, "decay", where, e.release, kEffectTime);
   hold = e.attack + sustain;
   if (hold + e.release <= 0.f) error(where, "has no length: give attack, sustain or decay");
   return e;
@@ -217,10 +221,10 @@ Envelope Parser::effectEnvelope(const Json& j, const std::string& where, float& 
 Envelope Parser::instrumentEnvelope(const Json& j, const std::string& where) {
   Envelope e;
   onlyKeys(j, where, {"attack", "decay", "sustain", "release"});
-  number(j, "attack", where, e.attack, kNonNegative);
-  number(j, "decay", where, e.decay, kNonNegative);
+  number(j, "attack", where, e.attack, kEffectTime);
+  number(j, "decay", where, e.decay, kEffectTime);
   number(j, "sustain", where, e.sustainLevel, kUnit);
-  number(j, "release", where, e.release, kNonNegative);
+  number(j, "release", where, e.release, kEffectTime);
   return e;
 }
 
@@ -229,6 +233,11 @@ void Parser::effect(const Json& j, SoundDefinition& def) {
   const auto it = j.find("layers");
   if (it == j.end() || !it->is_array() || it->empty()) {
     error("layers", "must be a non-empty list of tones");
+    return;
+  }
+  if (it->size() > kMaxVoices) {
+    error("layers", "has " + std::to_string(it->size()) + " layers; at most " + std::to_string(kMaxVoices) +
+                        " are allowed");
     return;
   }
   for (std::size_t i = 0; i < it->size(); ++i) {
@@ -243,10 +252,16 @@ void Parser::effect(const Json& j, SoundDefinition& def) {
               "vibrato", "tremolo", "arpeggio", "duty", "dutySweep", "repeat", "lowPass", "highPass", "gain",
               "seed"});
     EffectLayer l;
-    number(layer, "start", where, l.start, kNonNegative);
+    number(layer, "start", where, l.start, kEffectTime);
     l.tone = tone(layer, where);
     if (const Json* env = object(layer, "envelope", where, true))
       l.envelope = effectEnvelope(*env, joinField(where, "envelope"), l.hold);
+    // A millisecond of slack: 59.9 + 0.1 in floats is a hair above 60.
+    if (const double end = double(l.start) + l.hold + l.envelope.release; end > kMaxEffectSeconds + 1e-3) {
+      std::ostringstream s;
+      s << "ends " << end << " s into the sound; an effect lasts at most " << kMaxEffectSeconds << " s";
+      error(where, s.str());
+    }
     def.layers.push_back(std::move(l));
   }
 }
@@ -295,6 +310,11 @@ bool Parser::stepFrequencies(const Step& s, const Instrument& inst, std::vector<
       error(s.where,
             "step " + std::to_string(s.number) + ": '" + s.token +
                 "' is not a note (\"G4\", \"F#3\", \"Bb2\"), a chord (\"G3+B3+D4\"), '-', '.' or 'x'");
+      return false;
+    }
+    if (out.size() == kMaxChordNotes) {
+      error(s.where, "step " + std::to_string(s.number) + ": '" + s.token + "' has more than " +
+                         std::to_string(kMaxChordNotes) + " notes");
       return false;
     }
     out.push_back(f);
@@ -349,6 +369,11 @@ void Parser::music(const Json& j, MusicScore& score) {
     number(*echo, "feedback", "echo", score.echoFeedback, Range{0.f, 0.9f}, true);
   }
   const Json* instruments = object(j, "instruments", "", true);
+  if (instruments && instruments->size() > kMaxVoices) {
+    error("instruments", "has " + std::to_string(instruments->size()) + " instruments; at most " +
+                             std::to_string(kMaxVoices) + " are allowed");
+    return;
+  }
   for (auto it = instruments ? instruments->begin() : Json::const_iterator();
        instruments && it != instruments->end(); ++it) {
     const std::string where = "instruments." + it.key();
@@ -416,6 +441,13 @@ void Parser::music(const Json& j, MusicScore& score) {
     }
     if (tracks.empty()) error(sectionWhere, "has no tracks");
     score.steps += sectionSteps;
+    if (const double seconds = double(score.steps) * score.stepSeconds(); seconds > kMaxMusicSeconds) {
+      std::ostringstream s;
+      s << "the tune runs " << seconds << " s by here; a tune lasts at most " << kMaxMusicSeconds
+        << " s before it loops";
+      error(where, s.str());
+      return;
+    }
   }
 }
 

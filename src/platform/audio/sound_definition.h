@@ -22,6 +22,9 @@
 /// start over), "lowPass" {"cutoff" Hz, "resonance" 0..1, "sweep" octaves per second}, "highPass"
 /// {"cutoff" Hz, "sweep"}, "gain", "seed" (noise), and for music instruments "echo" (send, 0..1).
 /// Every other key is an error. Every error names the file and the field ("layers[1].envelope.decay").
+///
+/// Every duration and count has a ceiling (the limits below), so that a slip of the keyboard in a file
+/// ("sustain": 100000) is an error naming the field instead of a clip of gigabytes.
 
 #include <cstdint>
 #include <filesystem>
@@ -32,12 +35,27 @@
 
 namespace furrow {
 
+/// An effect lasts at most a minute (every time in it, and the end of its last layer): anything longer
+/// is a tune. A minute of samples is 10 MB.
+inline constexpr double kMaxEffectSeconds = 60.0;
+/// A tune lasts at most five minutes before it loops back: ours runs about 90 s. Five minutes of
+/// samples, with the echo's working copies, is about 160 MB, the most a sound may cost.
+inline constexpr double kMaxMusicSeconds = 300.0;
+/// An effect mixes at most 32 layers and a tune at most 32 instruments: ours use up to 9.
+inline constexpr std::size_t kMaxVoices = 32;
+/// A tone's arpeggio has at most 64 pitch steps; a chord at most 8 notes (two hands on a keyboard).
+inline constexpr std::size_t kMaxArpeggioSteps = 64;
+inline constexpr std::size_t kMaxChordNotes = 8;
+/// Clips are made at 8 to 96 kHz: below, effects lose their bite; above, no speaker plays it back.
+inline constexpr int kMinSampleRate = 8000;
+inline constexpr int kMaxSampleRate = 96000;
+
 /// The oscillator of a tone; noise is sample-and-hold, 32 values per period of its frequency.
 enum class Waveform { Square, Sawtooth, Triangle, Sine, Noise };
 
 /// A pitch change `time` seconds into a tone: the frequency is multiplied by `ratio` from then on.
 struct PitchStep {
-  float time = 0.f;   ///< seconds
+  float time = 0.f;   ///< seconds; at most kMaxEffectSeconds
   float ratio = 1.f;  ///< frequency factor
 };
 
@@ -53,10 +71,10 @@ struct ToneSettings {
   float vibratoRate = 0.f;           ///< Hz
   float tremoloDepth = 0.f;          ///< 0..1 of the amplitude
   float tremoloRate = 0.f;           ///< Hz
-  std::vector<PitchStep> arpeggio;   ///< pitch steps, in time order
+  std::vector<PitchStep> arpeggio;   ///< pitch steps, in time order; at most kMaxArpeggioSteps
   float duty = 0.5f;                 ///< square wave: fraction of the period spent high
   float dutySweep = 0.f;             ///< change of duty per second
-  float repeat = 0.f;                ///< seconds; 0 for never
+  float repeat = 0.f;                ///< seconds; 0 for never; at most kMaxEffectSeconds
   float lowPassCutoff = 0.f;         ///< Hz; 0 for no low-pass filter
   float lowPassResonance = 0.f;      ///< 0..0.95
   float lowPassSweep = 0.f;          ///< octaves per second
@@ -69,18 +87,20 @@ struct ToneSettings {
 
 /// Loudness over time: rise over `attack`, fall to `sustainLevel` over `decay`, hold while the note is
 /// held, then fade out over `release`. `punch` adds a boost after the attack that fades by the note's end.
+/// Each time is at most kMaxEffectSeconds (a minute), in an effect's envelope and an instrument's alike.
 struct Envelope {
-  float attack = 0.f;        ///< seconds
-  float decay = 0.f;         ///< seconds
+  float attack = 0.f;        ///< seconds, at most a minute
+  float decay = 0.f;         ///< seconds, at most a minute
   float sustainLevel = 1.f;  ///< 0..1
-  float release = 0.f;       ///< seconds
+  float release = 0.f;       ///< seconds, at most a minute
   float punch = 0.f;         ///< extra level at the end of the attack (1 doubles it)
 };
 
-/// One layer of an effect: held for `hold` seconds (attack included), starting at `start`.
+/// One layer of an effect: held for `hold` seconds (attack included), starting at `start`. The layer
+/// ends (start + hold + release) within kMaxEffectSeconds.
 struct EffectLayer {
-  float start = 0.f;  ///< seconds into the sound
-  float hold = 0.f;   ///< seconds, attack included
+  float start = 0.f;  ///< seconds into the sound, at most a minute
+  float hold = 0.f;   ///< seconds, attack included (attack and sustain each at most a minute)
   ToneSettings tone;
   Envelope envelope;
 };
@@ -98,7 +118,7 @@ struct NoteEvent {
   std::size_t instrument = 0;      ///< index into MusicScore::instruments
   float start = 0.f;               ///< seconds into the tune
   float hold = 0.f;                ///< seconds
-  std::vector<float> frequencies;  ///< Hz
+  std::vector<float> frequencies;  ///< Hz; at most kMaxChordNotes
 };
 
 /// A tune: its instruments and every note of every section in playing order.
@@ -107,9 +127,9 @@ struct MusicScore {
   int stepsPerBeat = 2;
   float echoDelay = 0.f;     ///< seconds; 0 for no echo
   float echoFeedback = 0.f;  ///< share of each echo that comes back again
-  std::vector<Instrument> instruments;
+  std::vector<Instrument> instruments;  ///< at most kMaxVoices
   std::vector<NoteEvent> notes;
-  int steps = 0;  ///< length of the whole tune in steps
+  int steps = 0;  ///< length of the whole tune in steps; they last at most kMaxMusicSeconds
 
   /// Length of one step in seconds.
   float stepSeconds() const { return 60.f / tempo / float(stepsPerBeat); }
@@ -123,11 +143,13 @@ struct SoundDefinition {
   std::string name;  ///< the file name without ".json" ("Button")
   SoundKind kind = SoundKind::SFX;
   float peak = 0.8f;                ///< the clip is scaled so that its loudest sample is this
-  std::vector<EffectLayer> layers;  ///< SFX only
+  std::vector<EffectLayer> layers;  ///< SFX only; at most kMaxVoices
   MusicScore music;                 ///< Music only
 
   /// Length of the clip in seconds: the end of the last layer, or the tune's steps.
   double length() const;
+  /// The longest this kind of sound may last: kMaxEffectSeconds or kMaxMusicSeconds.
+  double maxLength() const { return kind == SoundKind::Music ? kMaxMusicSeconds : kMaxEffectSeconds; }
   /// Music loops: its end joins its beginning.
   bool loops() const { return kind == SoundKind::Music; }
 };

@@ -253,7 +253,11 @@ void renderMusic(const MusicScore& score, int sampleRate, std::vector<float>& ou
   // A tune plays the same few notes again and again: each distinct voice (instrument, pitch, length,
   // noise variant) is rendered once and then added wherever it plays.
   constexpr std::uint32_t kNoiseVariants = 4;  // drum hits cycle through these, so they are not all alike
+  // The store of rendered voices is held to kVoiceBudget samples (16 MB): a tune of many long distinct
+  // notes starts it afresh when full, trading time for memory.
+  constexpr std::size_t kVoiceBudget = std::size_t(1) << 22;
   std::map<std::tuple<std::size_t, float, float, std::uint32_t>, std::vector<float>> voices;
+  std::size_t stored = 0;
   std::vector<std::uint32_t> hits(score.instruments.size(), 0);
   std::vector<float> send(out.size(), 0.f);
   for (const NoteEvent& note : score.notes) {
@@ -261,9 +265,17 @@ void renderMusic(const MusicScore& score, int sampleRate, std::vector<float>& ou
     const std::uint32_t variant =
         inst.tone.wave == Waveform::Noise ? hits[note.instrument]++ % kNoiseVariants : 0;
     for (float frequency : note.frequencies) {
-      std::vector<float>& voice = voices[{note.instrument, frequency, note.hold, variant}];
+      const std::tuple<std::size_t, float, float, std::uint32_t> key{note.instrument, frequency, note.hold,
+                                                                      variant};
+      const std::size_t length = voiceSamples(inst.envelope, note.hold, sampleRate);
+      if (!voices.count(key) && stored + length > kVoiceBudget) {
+        voices.clear();
+        stored = 0;
+      }
+      std::vector<float>& voice = voices[key];
       if (voice.empty()) {
-        voice.assign(voiceSamples(inst.envelope, note.hold, sampleRate), 0.f);
+        voice.assign(length, 0.f);
+        stored += length;
         renderVoice(inst.tone, inst.envelope, frequency, note.hold, inst.tone.seed + variant * 7919u,
                     sampleRate, Target(voice, false, 0));
       }
@@ -279,7 +291,8 @@ void renderMusic(const MusicScore& score, int sampleRate, std::vector<float>& ou
 }  // namespace
 
 ClipPtr synthesize(const SoundDefinition& def, const std::string& name, int sampleRate) {
-  std::vector<float> samples(samplesFor(def.length(), sampleRate), 0.f);
+  sampleRate = std::clamp(sampleRate, kMinSampleRate, kMaxSampleRate);
+  std::vector<float> samples(samplesFor(std::min(def.length(), def.maxLength()), sampleRate), 0.f);
   if (def.kind == SoundKind::Music)
     renderMusic(def.music, sampleRate, samples);
   else

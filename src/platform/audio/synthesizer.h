@@ -10,6 +10,8 @@ namespace furrow {
 /// Renders `def` at `sampleRate`. The clip is named `name` and holds exactly
 /// samplesFor(def.length(), sampleRate) samples, scaled so that its loudest sample is `def.peak`. Music
 /// is rendered as a seamless loop: notes and echoes that run past the end come back in at the start.
+/// The parser keeps definitions within their limits; one made in code is cut at def.maxLength(), and
+/// `sampleRate` is held within kMinSampleRate..kMaxSampleRate, so no clip outgrows those limits.
 ClipPtr synthesize(const SoundDefinition& def, const std::string& name,
                    int sampleRate = AudioClip::kSampleRate);
 

@@ -55,7 +55,8 @@ std::string NavSurface::validate() const {
   if (!(cellSize > 0.f) || !(cellHeight > 0.f)) return "cellSize and cellHeight must be above 0";
   if (agentRadius < 0.f || !(agentHeight > 0.f) || agentMaxClimb < 0.f)
     return "agent sizes must not be negative";
-  if (maxAgents < 1) return "maxAgents must be at least 1";
+  if (maxAgents < 1 || maxAgents > kMaxAgents)
+    return "maxAgents must be from 1 to " + std::to_string(kMaxAgents);
   return {};
 }
 

@@ -47,8 +47,10 @@ class NavSurface : public Component {
   float agentMaxClimb = 0.4f;
   /// Steepest walkable slope in degrees. Default 45.
   float agentMaxSlope = 45.f;
-  /// Agents this surface can hold at once. Default 64.
+  /// Agents this surface can hold at once, 1 to kMaxAgents. Default 64.
   int maxAgents = 64;
+  /// The crowd reserves room for every agent up front; a room never holds more than 1000 walkers.
+  static constexpr int kMaxAgents = 1000;
 
   /// Builds the mesh now from the colliders as they are; false (with the reason logged) when there is
   /// nothing walkable. Only while the surface is enabled and in a navigation world.
@@ -68,7 +70,7 @@ class NavSurface : public Component {
   void onDisable() override;
   /// The settings above; state: built, polygons.
   void visitFields(FieldVisitor& v) override;
-  /// Cell sizes and agent height above 0, maxAgents at least 1.
+  /// Cell sizes and agent height above 0, maxAgents from 1 to kMaxAgents.
   std::string validate() const override;
 
  private:

@@ -227,10 +227,17 @@ void ParticleSystem::visitFields(FieldVisitor& v) {
 
 std::string ParticleSystem::validate() const {
   std::string p = problems_;
-  auto add = [&](const char* m) { p += (p.empty() ? "" : "; ") + std::string(m); };
-  if (duration < 0.f) add("duration must not be negative");
-  if (startLifetime.x <= 0.f || startLifetime.y < startLifetime.x) add("startLifetime needs 0 < min <= max");
-  if (maxParticles < 0) add("maxParticles must not be negative");
+  auto add = [&](const std::string& m) { p += (p.empty() ? "" : "; ") + m; };
+  const std::string seconds = std::to_string(int(kMaxSeconds)), most = std::to_string(kMaxParticles);
+  if (!(duration >= 0.f && duration <= kMaxSeconds)) add("duration must be from 0 to " + seconds + " s");
+  if (!(startLifetime.x > 0.f && startLifetime.y >= startLifetime.x)) add("startLifetime needs 0 < min <= max");
+  if (!(startLifetime.y <= kMaxSeconds)) add("startLifetime must be at most " + seconds + " s");
+  if (maxParticles < 0 || maxParticles > kMaxParticles) add("maxParticles must be from 0 to " + most);
+  if (!(rateOverTime >= 0.f && rateOverTime <= float(kMaxParticles)))
+    add("rateOverTime must be from 0 to " + most + " per second");
+  for (std::size_t i = 0; i < bursts.size(); ++i)
+    if (bursts[i].count < 0 || bursts[i].count > kMaxParticles)
+      add("bursts[" + std::to_string(i) + "].count must be from 0 to " + most);
   return p;
 }
 

@@ -32,7 +32,7 @@ class ParticleSystem : public Component {
  public:
   /// `count` particles at `time` seconds into each cycle.
   struct Burst {
-    /// Seconds into the cycle; particles emitted.
+    /// Seconds into the cycle; particles emitted, 0 to kMaxParticles.
     float time = 0.f;
     int count = 10;
     void visitFields(FieldVisitor& v);
@@ -64,15 +64,22 @@ class ParticleSystem : public Component {
     Color startColor{1.f};
   };
 
+  /// An effect holds at most 10000 live particles (each one is simulated and drawn every frame; our
+  /// busiest holds 48), and emits at most that many per second or per burst.
+  static constexpr int kMaxParticles = 10000;
+  /// A cycle lasts at most a minute, and so does a particle: an effect is a moment, not a scene.
+  static constexpr float kMaxSeconds = 60.f;
+
   // --- main settings ---
-  /// Length of one cycle in seconds.
+  /// Length of one cycle in seconds, 0 to kMaxSeconds.
   float duration = 1.f;
   /// Starts over at the end of each cycle (until stop()).
   bool looping = true;
   /// Plays whenever the component becomes enabled.
   bool playOnAwake = true;
   /// Ranges [min, max] drawn uniformly per particle: lifetime in seconds, speed in units per second,
-  /// size (diameter) in world units. Set both ends for a constant: `startSize = Vec2(radius)`.
+  /// size (diameter) in world units. Set both ends for a constant: `startSize = Vec2(radius)`. A
+  /// lifetime is at most kMaxSeconds.
   Vec2 startLifetime{1.f, 1.f};
   Vec2 startSpeed{1.f, 2.f};
   Vec2 startSize{0.2f, 0.2f};
@@ -82,13 +89,13 @@ class ParticleSystem : public Component {
   float gravity = 0.f;
   /// Named "Local" or "World" in content.
   SimulationSpace simulationSpace = SimulationSpace::Local;
-  /// Emission stops while this many particles are alive.
+  /// Emission stops while this many particles are alive; 0 to kMaxParticles.
   int maxParticles = 200;
   /// Runs in real time (effects shown while the game is paused).
   bool useUnscaledTime = false;
 
   // --- emission ---
-  /// Particles per second while playing.
+  /// Particles per second while playing; 0 to kMaxParticles.
   float rateOverTime = 10.f;
   /// Bursts of each cycle.
   std::vector<Burst> bursts;

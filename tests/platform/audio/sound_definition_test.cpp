@@ -95,7 +95,7 @@ TEST(SoundDefinition, BadDataIsAnErrorNamingTheFileAndTheField) {
       {R"({"kind": "SFX", "layers": []})", "layers", "non-empty list"},
       {layer + R"({"wave": "sine"}]})", "layers[0].envelope", "missing"},
       {layer + R"({"envelope": {}}]})", "layers[0].envelope", "has no length"},
-      {layer + R"({"envelope": {"decay": -1}}]})", "layers[0].envelope.decay", "at least 0"},
+      {layer + R"({"envelope": {"decay": -1}}]})", "layers[0].envelope.decay", "from 0 to 60"},
       {layer + R"({"envelope": {"decay": "long"}}]})", "layers[0].envelope.decay", "must be a number"},
       {layer + R"({"envelope": {"decay": 1}}, {"wav": "sine", "envelope": {"decay": 1}}]})", "layers[1].wav",
        "unknown field"},
