@@ -372,9 +372,23 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
   const bool running = frame < runUntil_;
   const bool danger = margin < 0.f || lungerLinedUp || onHazard;
   const bool keepRunning = runDirection_ != Vec3(0.f) && margin < kSafeMargin;
-  if (danger || running || keepRunning) {
+  // Cornered (an escape that goes nowhere, against a wall with an enemy at its side): stand and throw
+  // for a while, as a person would, rather than press into the wall for ever. A rush along a line
+  // through the farmhand and thorns under it still send it running.
+  const bool cornered = frame < holdGroundUntil_ && !lungerLinedUp && !onHazard;
+  if ((danger || running || keepRunning) && !cornered) {
     approach_ = false;
     standingSince_ = -1;
+    if (flatDistance(seen.player, escapeCheckAt_) > 0.5f) {
+      escapeCheckAt_ = seen.player;
+      escapeStuck_ = 0;
+    } else if (++escapeStuck_ > kStuckFrames) {
+      holdGroundUntil_ = frame + kHoldGroundFrames;
+      escapeCheckAt_ = Vec3(1e9f);
+      runUntil_ = -1;
+      runDirection_ = Vec3(0.f);
+      return {Decision::Kind::Stand, {}, {}, "cornered: throw"};
+    }
     const Vec3 dir = escapeDirection(seen);
     if (dir != Vec3(0.f)) {
       if (danger) runUntil_ = std::max(runUntil_, frame + kMinRunFrames);
@@ -383,6 +397,7 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
     }
   }
   runDirection_ = Vec3(0.f);
+  escapeCheckAt_ = Vec3(1e9f);  // the next escape counts its headway afresh
   // Far enemies that stay alive (behind a wall, out of reach): walk up to them, then stand again.
   if (standingSince_ < 0 || seen.enemies.size() < enemiesAtStand_) {
     standingSince_ = frame;

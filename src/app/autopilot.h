@@ -148,6 +148,8 @@ class Autopilot : public furrow::Subsystem {
   static constexpr int kReadChoiceFrames = 30;
   /// Frames a walk may make no headway before the player tries straight at its target.
   static constexpr int kStuckFrames = 90;
+  /// Frames a cornered player (kStuckFrames escape decisions in a row without headway) stands and throws.
+  static constexpr int kHoldGroundFrames = 90;
   /// Screen pixels the pointer is dragged from the press point to steer.
   static constexpr float kSteerPixels = 120.f;
   /// Frames a screen (revive offer, way back, play button) is looked at before the first tap.
@@ -212,6 +214,9 @@ class Autopilot : public furrow::Subsystem {
   furrow::Vec3 walkCheckAt_{1e9f};  // where the farmhand was when a walk last made headway
   long long walkCheckFrame_ = 0;
   long long straightUntil_ = -1;    // walking straight at the target (not by the mesh) until then
+  furrow::Vec3 escapeCheckAt_{1e9f};  // where the farmhand was when an escape last made headway
+  int escapeStuck_ = 0;             // escape decisions in a row since then
+  long long holdGroundUntil_ = -1;  // cornered: standing to throw instead of running until then
   furrow::Vec2 stickPressAt_{0.f};  // where the held stick was pressed
   // The hands.
   bool stickHeld_ = false;

@@ -132,6 +132,27 @@ TEST(AutopilotDecisions, StandsToThrowAtASafeDistanceAndRunsFromCloseEnemies) {
   EXPECT_EQ(p.decide(s, 201).kind, Kind::Stand);
 }
 
+// Pinned against a wall by a chaser that stands touching it, running away goes nowhere: after a while
+// the player stands and throws, then tries running again.
+TEST(AutopilotDecisions, ACorneredPlayerStandsToThrowThenRunsAgain) {
+  Hands h;
+  Autopilot& p = h.pilot;
+  Seen s = battle();
+  s.enemies = {enemyAt({0, 0, 0.9f})};
+  long long frame = 10;
+  for (int i = 0; i <= Autopilot::kStuckFrames; ++i)
+    ASSERT_EQ(p.decide(s, frame++).kind, Kind::Move) << "decision " << i << ": still trying to get away";
+  Decision d = p.decide(s, frame++);
+  EXPECT_EQ(d.kind, Kind::Stand);
+  EXPECT_EQ(d.why, "cornered: throw");
+  for (int i = 1; i < Autopilot::kHoldGroundFrames - 1; ++i) ASSERT_EQ(p.decide(s, frame++).kind, Kind::Stand);
+  frame += 2;
+  EXPECT_EQ(p.decide(s, frame).kind, Kind::Move) << "the stand is over: it tries again";
+  // A farmhand that gets away counts afresh.
+  s.player = Vec3(3, 0, 0);
+  EXPECT_EQ(p.decide(s, frame + 1).kind, Kind::Move);
+}
+
 TEST(AutopilotDecisions, StepsOffTheLineOfALungerThatAimsAtIt) {
   Hands h;
   Seen s = battle();
