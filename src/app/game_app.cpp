@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/anim/animation_system.h"
 #include "platform/audio/audio_system.h"
@@ -467,9 +466,7 @@ bool GameApp::loadInputFiles() {
 }
 
 bool GameApp::writeDump(const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out << furrow::dumpState(*engine_).dump(2) << "\n";
-  if (!out) {
+  if (!furrow::writeStateDump(*engine_, path)) {
     engine_->log().error("cannot write the state dump to " + path);
     return false;
   }

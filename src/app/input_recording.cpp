@@ -2,9 +2,9 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/input/input.h"
 
 namespace {
@@ -198,14 +198,12 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
 }
 
 std::optional<Recording> loadRecording(const std::string& path, const std::string& version, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!furrow::readWholeFile(path, text)) {
     error = "replay " + path + ": cannot read it";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto r = parseRecording(text.str(), version, error);
+  auto r = parseRecording(text, version, error);
   if (!r) error = "replay " + path + ": " + error;
   return r;
 }

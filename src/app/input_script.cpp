@@ -1,10 +1,9 @@
 #include "app/input_script.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/core/state_dump.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/camera.h"
@@ -159,14 +158,12 @@ std::optional<std::vector<ScriptStep>> parseInputScript(const std::string& text,
 }
 
 std::optional<std::vector<ScriptStep>> loadInputScript(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!furrow::readWholeFile(path, text)) {
     error = "input script " + path + ": cannot read it";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto steps = parseInputScript(text.str(), error);
+  auto steps = parseInputScript(text, error);
   if (!steps) error = "input script " + path + ", " + error;
   return steps;
 }
@@ -297,9 +294,7 @@ bool InputScriptPlayer::advance(const ScriptStep& step) {
       return false;
     }
     case Kind::Dump: {
-      std::ofstream out(step.text, std::ios::binary | std::ios::trunc);
-      if (out) out << furrow::dumpState(engine_).dump(2) << "\n";
-      if (!out) {
+      if (!furrow::writeStateDump(engine_, step.text)) {
         fail("dump: cannot write " + step.text);
         return false;
       }

@@ -10,18 +10,13 @@
 
 namespace {
 
-constexpr std::array<std::string_view, kAbilityIconCount> kIconNames = {
-    "Heal",      "Heal Up",       "Health Up", "Piercing", "Stun",       "Clone",
-    "Ricochet",  "Tracking",      "Explosive", "Pets Power Up", "Drain", "Protection",
-    "Cheese",    "Enmity",        "Stamina",   "Lucky",    "Three Way", "Bullet Speed Up"};
-
-struct Description {
+/// Every ability a card can name, at its icon's index in the icon arrays, with one plain line for its
+/// card: what choosing it does to the farmhand.
+struct AbilityCard {
   std::string_view ability;
   std::string_view line;
 };
-
-/// One plain line per ability for its card: what choosing it does to the farmhand.
-constexpr Description kDescriptions[] = {
+constexpr std::array<AbilityCard, kAbilityIconCount> kCards = {{
     {"Heal", "Get back some of your health"},
     {"Heal Up", "Heals give you more health"},
     {"Health Up", "More maximum health"},
@@ -40,7 +35,7 @@ constexpr Description kDescriptions[] = {
     {"Lucky", "Enemies drop more coins"},
     {"Three Way", "Throw three at once"},
     {"Bullet Speed Up", "Throw faster"},
-};
+}};
 
 /// The name on a button: its "Text" child, else its first label.
 furrow::ui::Text* labelOf(furrow::Entity* b) {
@@ -68,14 +63,13 @@ furrow::ui::Image* iconOf(furrow::Entity* b) {
 
 int AbilityIconIndex(std::string_view ability) {
   for (int i = 0; i < kAbilityIconCount; ++i)
-    if (kIconNames[std::size_t(i)] == ability) return i;
+    if (kCards[std::size_t(i)].ability == ability) return i;
   return -1;
 }
 
 std::string_view AbilityDescription(std::string_view ability) {
-  for (const Description& d : kDescriptions)
-    if (d.ability == ability) return d.line;
-  return {};
+  const int i = AbilityIconIndex(ability);
+  return i < 0 ? std::string_view() : kCards[std::size_t(i)].line;
 }
 
 void AbilitySelection::onStart() {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -120,6 +121,12 @@ Json dumpState(Engine& engine) {
           {"timeScale", engine.time().timeScale()},
           {"scene", {{"index", engine.currentSceneIndex()}, {"name", engine.currentSceneName()}}},
           {"entities", std::move(entities)}};
+}
+
+bool writeStateDump(Engine& engine, const std::filesystem::path& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out << dumpState(engine).dump(2) << "\n";
+  return bool(out);
 }
 
 }  // namespace furrow

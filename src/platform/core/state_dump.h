@@ -7,6 +7,8 @@
 /// Fields come from the components' field visitors (settings and state); references are written as the
 /// path of the referenced entity, or null.
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 namespace furrow {
@@ -15,6 +17,8 @@ class Engine;
 class Component;
 
 nlohmann::ordered_json dumpState(Engine& engine);
+/// dumpState written to `path` (replaced), indented; false when the file cannot be written.
+bool writeStateDump(Engine& engine, const std::filesystem::path& path);
 /// The "fields" object of one component.
 nlohmann::ordered_json dumpFields(Component& component);
 
