@@ -112,6 +112,10 @@ struct CrashCase {
   const char* cause;  // the report's cause line begins so
 };
 
+void PrintTo(const CrashCase& c, std::ostream* os) {
+  *os << c.kind;
+}
+
 class ACrash : public ::testing::TestWithParam<CrashCase> {};
 
 constexpr int kCrashFrame = 120;
