@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "app/sound_tools.h"
-#include "audio_test_support.h"
+#include "platform/audio/audio_test_support.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
