@@ -56,7 +56,7 @@ TEST(SoundTools, ListSoundsPrintsNameKindAndLengthOfEverySound) {
   EXPECT_EQ(listSounds(FURROW_TEST_ASSETS, out.file(), err.file()), 0);
   const std::string table = out.text();
   EXPECT_THAT(table, HasSubstr("Name"));
-  for (const std::string& name : audiotest::soundNames())
+  for (const std::string& name : audiotest::sharedClips()->soundNames())
     EXPECT_THAT(table, HasSubstr(name)) << table;
   EXPECT_THAT(table, MatchesRegex("(.|\n)*\nButton +SFX +0\\.[0-9]{3} s\n(.|\n)*"));
   EXPECT_THAT(table, MatchesRegex("(.|\n)*\nThemeMusic +Music +[0-9]+\\.[0-9]{3} s \\(loops\\)\n(.|\n)*"));

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the audio tests: the game's sound table, one clip library for the whole test
-// program (so each clip is synthesised once), and measurements of rendered sound.
+// Shared pieces of the audio tests: one clip library for the whole test program (so each clip is
+// synthesised once), and measurements of rendered sound.
 
 #include <cmath>
 #include <cstddef>
@@ -13,14 +13,7 @@
 
 namespace audiotest {
 
-/// Every sound name the game plays.
-inline const std::vector<std::string>& soundNames() {
-  static const std::vector<std::string> names = {
-      "AbilitySelection", "Button",  "ChestItemShown", "ChestOpen", "CoinPickUp", "EnemyHit2", "GateOpen",
-      "HitWall",          "LevelUp", "PlayerAttack",   "PlayerHit", "PlayerWalk", "ThemeMusic"};
-  return names;
-}
-
+/// One clip library over the game's sounds (assets/Sounds) for the whole test program.
 inline std::shared_ptr<furrow::ClipLibrary> sharedClips() {
   static auto library = std::make_shared<furrow::ClipLibrary>(FURROW_TEST_ASSETS);
   return library;

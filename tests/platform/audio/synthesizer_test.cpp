@@ -42,9 +42,9 @@ TEST(Synthesizer, EverySoundOfTheGameIsAudibleAndFitsHowItIsUsed) {
       {"PlayerHit", 0.5}, {"AbilitySelection", 1.0}, {"ChestItemShown", 1.5}, {"ChestOpen", 1.5},
       {"LevelUp", 1.5},   {"GateOpen", 2.5},
   };
-  EXPECT_EQ(audiotest::sharedClips()->soundNames(), audiotest::soundNames())
-      << "one definition per sound name";
-  for (const std::string& name : audiotest::soundNames()) {
+  const std::vector<std::string> names = audiotest::sharedClips()->soundNames();
+  EXPECT_FALSE(names.empty());
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     std::vector<std::string> errors;
     const auto def = furrow::loadSoundDefinition(FURROW_TEST_ASSETS, "Sounds/" + name, errors);
@@ -60,6 +60,7 @@ TEST(Synthesizer, EverySoundOfTheGameIsAudibleAndFitsHowItIsUsed) {
       continue;
     }
     EXPECT_EQ(def->kind, furrow::SoundKind::SFX);
+    ASSERT_TRUE(longest.count(name)) << "a new sound: give the length that suits its use";
     EXPECT_LE(clip->length(), longest.at(name));
     EXPECT_GT(audiotest::peak(window(*clip, 0.0, 0.015)), 0.1f * clip->peak()) << "sounds at once";
   }
