@@ -1,8 +1,10 @@
-// The item record and the catalog: what every entry holds, the odd rows kept as they stand, the
-// pictures each record names, and picking by rarity.
+// The item record and the catalog: what every record holds, the pictures each names, and picking by
+// rarity.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "equipment/item_catalog.h"
@@ -10,45 +12,27 @@
 
 namespace {
 
-TEST(ItemCatalog, HoldsThe36ItemsByRarityAtLevelOne) {
+// The table's rows themselves are checked against the formatter's own copy (interop_test.cpp); here,
+// what the game makes of them: fresh level-one records that no two entries share, and a picture and a
+// frame on disk for every one the equipment screens draw.
+TEST(ItemCatalog, GivesFreshLevelOneRecordsWithTheirPicturesOnDisk) {
   const ItemList items = MakeItemCatalog();
-  ASSERT_EQ(items.size(), 36u);
-  int perRarity[4] = {};
+  ASSERT_FALSE(items.empty());
   std::set<const Item*> distinct;
   for (const auto& it : items) {
-    EXPECT_EQ(it->level, 1) << it->name;
-    EXPECT_EQ(it->firerate, 5) << it->name;
-    EXPECT_EQ(it->count, 0) << it->name;
-    ASSERT_GE(it->rarity, 0);
-    ASSERT_LE(it->rarity, 3);
-    ++perRarity[it->rarity];
-    EXPECT_EQ(it->equipmentType == Item::kPet, Item::IsPetKind(it->name)) << it->name;
+    SCOPED_TRACE(it->name);
+    EXPECT_EQ(it->level, 1);
+    EXPECT_EQ(it->count, 0);
+    EXPECT_EQ(it->equipmentType == Item::kPet, Item::IsPetKind(it->name));
+    EXPECT_FALSE(Item::RarityText(it->rarity).empty()) << "a rarity of the table";
+    for (const std::string& picture : {it->sprite, it->border})
+      EXPECT_TRUE(
+          std::filesystem::is_regular_file(std::filesystem::path(FURROW_TEST_ASSETS) / (picture + ".png")))
+          << picture;
     distinct.insert(it.get());
   }
-  EXPECT_EQ(perRarity[0], 9);
-  EXPECT_EQ(perRarity[1], 11);
-  EXPECT_EQ(perRarity[2], 9);
-  EXPECT_EQ(perRarity[3], 7);
-  EXPECT_EQ(distinct.size(), 36u) << "every catalog entry is its own record";
-
-  EXPECT_EQ(items.front()->name, "Wooden Shield");
-  EXPECT_EQ(items[8]->name, "Dragon Shield");
-  EXPECT_EQ(items[8]->power, 10) << "the dragon shields add power as well";
-  EXPECT_EQ(items[8]->health, 60);
-  EXPECT_EQ(items[23]->name, "Phantom Gun");
-  EXPECT_EQ(items[23]->power, 50);
-  EXPECT_EQ(items.back()->name, "American Shepherd Dog");
-  EXPECT_EQ(items.back()->petPower, 50);
-}
-
-TEST(ItemCatalog, KeepsBothEnchantedSpearTextsAsTheyStand) {
-  const ItemList items = MakeItemCatalog();
-  EXPECT_EQ(items[21]->name, "Enchanted Spear");
-  EXPECT_EQ(items[21]->rarity, 2);
-  EXPECT_EQ(items[21]->description, "A thin yet powerful weapon, further enchanted by magic.");
-  EXPECT_EQ(items[22]->name, "Enchanted Spear");
-  EXPECT_EQ(items[22]->rarity, 3);
-  EXPECT_EQ(items[22]->description, "A thin yet powerful weapon, further enchated by magic.");
+  EXPECT_EQ(distinct.size(), items.size()) << "every catalog entry is its own record";
+  EXPECT_NE(MakeItemCatalog().front(), items.front()) << "each call makes new records";
 }
 
 TEST(Item, NamesItsPictureAndTheFrameOfItsRarity) {
@@ -73,19 +57,20 @@ TEST(Item, NamesItsPictureAndTheFrameOfItsRarity) {
 
 TEST(ItemDatabase, GetItemsPicksOneRarityInOrderSharingTheRecords) {
   const ItemList items = MakeItemCatalog();
-  const ItemList ssr = ItemDatabase::GetItems(items, Item::kSSR);
-  const char* names[] = {"Crystal Shield", "Dragon Shield", "Enchanted Spear",      "Phantom Gun",
-                         "Calico Cat",     "Black Crow",    "American Shepherd Dog"};
-  ASSERT_EQ(ssr.size(), 7u);
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < ssr.size(); ++i) {
-    EXPECT_EQ(ssr[i]->name, names[i]);
-    const auto at = std::find(items.begin(), items.end(), ssr[i]);
-    ASSERT_NE(at, items.end()) << "the catalog's own record, not a copy";
-    EXPECT_GE(std::size_t(at - items.begin()), last);
-    last = std::size_t(at - items.begin());
+  std::size_t picked = 0;
+  for (int rarity : {Item::kNormal, Item::kRare, Item::kSuperRare, Item::kSSR}) {
+    SCOPED_TRACE(rarity);
+    const ItemList some = ItemDatabase::GetItems(items, rarity);
+    EXPECT_FALSE(some.empty());
+    auto from = items.begin();
+    for (const auto& it : some) {
+      EXPECT_EQ(it->rarity, rarity);
+      from = std::find(from, items.end(), it);
+      ASSERT_NE(from, items.end()) << "the catalog's own record, in the catalog's order";
+    }
+    picked += some.size();
   }
-  EXPECT_EQ(ItemDatabase::GetItems(items, Item::kNormal).size(), 9u);
+  EXPECT_EQ(picked, items.size()) << "the four rarities share out the whole catalog";
   EXPECT_TRUE(ItemDatabase::GetItems({}, Item::kRare).empty());
   EXPECT_TRUE(ItemDatabase::GetItems(items, 7).empty());
 }

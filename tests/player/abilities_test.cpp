@@ -187,15 +187,6 @@ TEST_F(AbilitiesTest, BulletSpeedUpQuickensTheThrowClip) {
   EXPECT_FLOAT_EQ(animator->getFloat("throwSpeedMultiplier"), before + 0.5f);
 }
 
-TEST_F(AbilitiesTest, IconIndexesFollowTheTable) {
-  EXPECT_EQ(AbilityIconIndex("Heal"), 0);
-  EXPECT_EQ(AbilityIconIndex("Pets Power Up"), 9);
-  EXPECT_EQ(AbilityIconIndex("Cheese"), 12);
-  EXPECT_EQ(AbilityIconIndex("Three Way"), 16);
-  EXPECT_EQ(AbilityIconIndex("Bullet Speed Up"), 17);
-  EXPECT_EQ(AbilityIconIndex("Nonsense"), -1);
-}
-
 /// Every name a choice screen can put on a button: the level-up pool of a run with a pet, whatever the
 /// angel room draws, and "Cheese" (offered by a template's own names).
 std::set<std::string> namesOnOffer(test::AbilityWorld& w, PlayerScript& p) {
@@ -250,6 +241,7 @@ TEST_F(AbilitiesTest, EveryAbilityOnOfferHasItsOwnIconOnTheChoiceScreenAndThePau
     }
   }
   for (const std::string& name : names) EXPECT_FALSE(AbilityDescription(name).empty()) << name << " has no line";
+  EXPECT_EQ(AbilityIconIndex("Nonsense"), -1) << "a name outside the table has no icon";
 }
 
 

@@ -9,6 +9,8 @@
 
 #include "platform/anim/animation_system.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/clip_library.h"
+#include "platform/audio/sound_definition.h"
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/ui_animation.h"
@@ -75,25 +77,22 @@ TEST_F(AudioManagerTest, TheShellCarriesEverySoundOfTheGameAndEachOnePlays) {
   ASSERT_NE(m, nullptr);
   EXPECT_TRUE(m->entity().isPersistent());
   EXPECT_EQ(m->mixerGroup, "Master");
-  struct Entry {
-    const char* name;
-    const char* kind;
-  };
-  const Entry table[] = {{"AbilitySelection", "SFX"}, {"Button", "SFX"},     {"ChestItemShown", "SFX"},
-                         {"ChestOpen", "SFX"},        {"CoinPickUp", "SFX"}, {"EnemyHit2", "SFX"},
-                         {"GateOpen", "SFX"},         {"HitWall", "SFX"},    {"LevelUp", "SFX"},
-                         {"PlayerAttack", "SFX"},     {"PlayerHit", "SFX"},  {"PlayerWalk", "SFX"},
-                         {"ThemeMusic", "Music"}};
-  ASSERT_EQ(m->sounds.size(), std::size(table));
-  for (std::size_t i = 0; i < std::size(table); ++i) {
+  // Every sound definition of the game's assets, in the table's order (by name).
+  const std::vector<std::string> defined = furrow::ClipLibrary(FURROW_TEST_ASSETS).soundNames();
+  ASSERT_EQ(m->sounds.size(), defined.size());
+  for (std::size_t i = 0; i < defined.size(); ++i) {
     const Sound& s = m->sounds[i];
-    EXPECT_EQ(s.name, table[i].name);
+    EXPECT_EQ(s.name, defined[i]);
     ASSERT_TRUE(s.source) << s.name;
     EXPECT_EQ(&s.source->entity(), &m->entity());
     ASSERT_NE(s.source->clip(), nullptr) << s.name;
     EXPECT_EQ(s.source->clip()->name(), "Sounds/" + s.name);
-    EXPECT_EQ(s.source->loop(), s.name == "ThemeMusic") << s.name;
-    m->Play(s.name, table[i].kind);
+    std::vector<std::string> errors;
+    const auto definition = furrow::loadSoundDefinition(FURROW_TEST_ASSETS, "Sounds/" + s.name, errors);
+    ASSERT_TRUE(definition) << s.name;
+    const bool music = definition->kind == furrow::SoundKind::Music;
+    EXPECT_EQ(s.source->loop(), music) << s.name << ": the music loops, effects play once";
+    m->Play(s.name, music ? "Music" : "SFX");
     EXPECT_TRUE(s.source->isPlaying()) << s.name;
   }
   EXPECT_TRUE(heard());

@@ -34,33 +34,27 @@ class PlayerAttributesTest : public ::testing::Test {
   test::World w;
 };
 
-TEST_F(PlayerAttributesTest, AnEmptyStoreGivesTheDefaults) {
-  const PlayerAttributes& pa = boot();
-  EXPECT_EQ(pa.playerLevel, 1);
-  EXPECT_EQ(pa.currExp, 0.f);
-  EXPECT_EQ(pa.nextLevelExp, 100.f);
-  EXPECT_EQ(pa.harvestPoints, 0);
-  EXPECT_EQ(pa.crystals, 0);
-  EXPECT_EQ(pa.upgradeCost, 500);
-  EXPECT_EQ(pa.highscore, 0);
-  EXPECT_EQ(pa.chapterEntered, 0);
-  EXPECT_FLOAT_EQ(pa.criticalDamageMultiplier, 1.5f);
-  EXPECT_FLOAT_EQ(pa.criticalRateMultiplier, 0.2f);
-  EXPECT_EQ(pa.projectileSpeedMultiplier, 1.f);
-  EXPECT_EQ(pa.attackSpeedMultiplier, 0.f);
-  EXPECT_EQ(pa.damageTakenDownMultiplier, 0.f);
-  EXPECT_EQ(pa.healthGainUpMultiplier, 1.f);
-  EXPECT_EQ(pa.petPowerUpMultiplier, 1.f);
-  EXPECT_EQ(pa.powerUpMultiplier, 1.f);
-  EXPECT_EQ(pa.healthUpMultiplier, 1.f);
-  EXPECT_FALSE(pa.coinUp);
-  for (bool c : pa.chapterCleared)
-    EXPECT_FALSE(c);
-  for (int i = 0; i < PlayerAttributes::kTalents; ++i)
-    EXPECT_FALSE(pa.abilityPurchased[i] || pa.abilityUnlocked[i]);
-  EXPECT_EQ(pa.nextLevelAdd, 50.f) << "set on the shell template";
-  EXPECT_EQ(w.engine.time().targetFrameRate(), 45);
+// A first launch: nothing earned, bought or cleared, and the first level a hundred points away, the
+// next one the shell template's fifty more. (The defaults of the other keys show where a stored value
+// is refused, below, and in the first launch's state dump in command_line_test.cpp.)
+TEST_F(PlayerAttributesTest, AFirstLaunchStartsAFreshProfileAtLevelOne) {
+  PlayerAttributes& pa = boot();
   EXPECT_TRUE(pa.entity().isPersistent());
+  EXPECT_EQ(w.engine.time().targetFrameRate(), 45);
+  EXPECT_EQ(pa.crystals, 0);
+  EXPECT_EQ(pa.harvestPoints, 0);
+  EXPECT_EQ(pa.highscore, 0);
+  for (bool cleared : pa.chapterCleared)
+    EXPECT_FALSE(cleared);
+  for (int i = 0; i < PlayerAttributes::kTalents; ++i)
+    EXPECT_FALSE(pa.abilityPurchased[i] || pa.abilityUnlocked[i]) << "talent " << i;
+  pa.AddExp(99);
+  EXPECT_EQ(pa.playerLevel, 1);
+  pa.AddExp(1);
+  EXPECT_EQ(pa.playerLevel, 2);
+  EXPECT_FLOAT_EQ(pa.currExp, 0.f);
+  EXPECT_FLOAT_EQ(pa.nextLevelExp, 150.f);
+  EXPECT_EQ(store().getInt("PlayerLevel", 0), 2);
 }
 
 TEST_F(PlayerAttributesTest, StoredKeysAreLoadedAsTheyStand) {

@@ -6,7 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/field_visitor.h"
-#include "support/test_world.h"
+#include "support/platform_world.h"
 
 namespace test {
 

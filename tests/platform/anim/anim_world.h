@@ -1,6 +1,7 @@
 #pragma once
-// A small world for animation tests: an engine on the game's assets with the animation layer set up,
-// a component that records the animation events it receives, and helpers to build animated entities.
+// A small world for animation tests: an engine on the engine layer's test content (tests/platform/fixtures)
+// with the animation layer set up, a component that records the animation events it receives, and
+// helpers to build animated entities.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/field_visitor.h"
+#include "support/platform_world.h"
 
 namespace animtest {
 
@@ -70,7 +72,7 @@ class EventLog : public furrow::Component {
 
 class World {
  public:
-  World() : engine(std::filesystem::path(FURROW_TEST_ASSETS)), anim(furrow::setupAnimation(engine)) {
+  World() : engine(test::platformFixtures()), anim(furrow::setupAnimation(engine)) {
     engine.log().setConsoleLevel(furrow::LogLevel::Error);
     engine.components().add<EventLog>();
     calls().clear();

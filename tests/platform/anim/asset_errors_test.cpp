@@ -96,7 +96,7 @@ TEST_F(AssetErrorsTest, BadControllerDataIsALoadErrorNamingFileAndField) {
   for (const Case& c : cases) {
     const std::string errors = controllerErrors(c.json);
     EXPECT_THAT(errors, HasSubstr(c.error)) << c.json;
-    EXPECT_THAT(errors, HasSubstr("assets/Animation/T/Bad.json: ")) << c.json;
+    EXPECT_THAT(errors, HasSubstr("fixtures/Animation/T/Bad.json: ")) << c.json;
   }
 }
 

@@ -15,7 +15,9 @@
 #include "audio_test_support.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/clip_library.h"
 #include "platform/core/engine.h"
+#include "support/platform_world.h"
 
 using furrow::AudioOutput;
 using furrow::AudioSource;
@@ -26,14 +28,20 @@ namespace {
 
 constexpr float kFrame = 1.f / 45.f;
 
+/// One library over the fixtures' sounds for the test program: each clip is synthesised once.
+std::shared_ptr<furrow::ClipLibrary> sharedClips() {
+  static auto library = std::make_shared<furrow::ClipLibrary>(test::platformFixtures());
+  return library;
+}
+
 class AudioTest : public ::testing::Test {
  protected:
-  explicit AudioTest(AudioOutput output = AudioOutput::Loopback) : engine(FURROW_TEST_ASSETS) {
+  explicit AudioTest(AudioOutput output = AudioOutput::Loopback) : engine(test::platformFixtures()) {
     engine.log().setConsoleLevel(furrow::LogLevel::Error);
     furrow::AudioSettings settings;
     settings.output = output;
     settings.recordOutput = true;
-    settings.clips = audiotest::sharedClips();
+    settings.clips = sharedClips();
     audio = AudioSystem::install(engine, settings);
     source = engine.createEntity("Speaker")->addComponent<AudioSource>();
   }
@@ -139,12 +147,12 @@ TEST_F(AudioTest, ALoopPlaysOnUntilStoppedOrUntilItsLoopIsTurnedOff) {
 TEST_F(AudioTest, ClipsComeFromSoundDefinitionsAndBadOnesAreLoggedOnce) {
   engine.components().add<AudioSource>();
   const furrow::Template* t = engine.templates().loadFromText(
-      "T/Radio", R"({"name": "Radio", "components": [{"type": "AudioSource", "clip": "Sounds/CoinPickUp",
+      "T/Radio", R"({"name": "Radio", "components": [{"type": "AudioSource", "clip": "Sounds/Chime",
                     "volume": 0.5}]})");
   ASSERT_NE(t, nullptr);
   auto* radio = engine.instantiate(*t)->getComponent<AudioSource>();
   ASSERT_NE(radio->clip(), nullptr);
-  EXPECT_EQ(radio->clip(), audiotest::sharedClips()->get("Sounds/CoinPickUp")) << "made once, then shared";
+  EXPECT_EQ(radio->clip(), sharedClips()->get("Sounds/Chime")) << "made once, then shared";
   EXPECT_EQ(radio->volume(), 0.5f);
   radio->play();
   EXPECT_GT(levelOver(3), 0.01f);
@@ -217,7 +225,7 @@ TEST_F(SilentAudioTest, SourcesStartFinishAndLoopInRealTimeWithoutAnyOutput) {
 }
 
 TEST(AudioWithoutDevice, ADeviceThatCannotBeOpenedGivesSilenceAndOneLogLine) {
-  furrow::Engine engine(FURROW_TEST_ASSETS);
+  furrow::Engine engine(test::platformFixtures());
   engine.log().setConsoleLevel(furrow::LogLevel::Error);
   furrow::LogCapture log(engine.log());
   furrow::AudioSettings settings;
@@ -227,7 +235,7 @@ TEST(AudioWithoutDevice, ADeviceThatCannotBeOpenedGivesSilenceAndOneLogLine) {
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_THAT(log.lines()[0], HasSubstr("silent"));
   auto* source = engine.createEntity("Speaker")->addComponent<AudioSource>();
-  source->setClip("Sounds/Button");
+  source->setClip("Sounds/Chime");
   source->play();
   EXPECT_TRUE(source->isPlaying());
   for (int i = 0; i < 10; ++i)
@@ -240,11 +248,11 @@ TEST(AudioWithoutDevice, ADeviceThatCannotBeOpenedGivesSilenceAndOneLogLine) {
 // reads its configuration once per process, so the test runs itself again with the configuration set.
 TEST(DeviceOutput, PlaysInRealTimeOnASoundDevice) {
   if (std::getenv("FURROW_AUDIO_DEVICE_CHILD")) {
-    furrow::Engine engine(FURROW_TEST_ASSETS);
+    furrow::Engine engine(test::platformFixtures());
     auto audio = AudioSystem::install(engine);
     ASSERT_EQ(audio->output(), AudioOutput::Device);
     auto* source = engine.createEntity("Speaker")->addComponent<AudioSource>();
-    source->setClip("Sounds/CoinPickUp");  // a quarter of a second
+    source->setClip("Sounds/Chime");  // a fifth of a second
     source->play();
     EXPECT_TRUE(source->isPlaying());
     std::this_thread::sleep_for(std::chrono::milliseconds(450));
@@ -270,14 +278,14 @@ TEST(DeviceOutput, PlaysInRealTimeOnASoundDevice) {
 }
 
 TEST(AudioWithoutService, SourcesKeepTheirSettingsAndPlayNothing) {
-  furrow::Engine engine(FURROW_TEST_ASSETS);
+  furrow::Engine engine(test::platformFixtures());
   auto* source = engine.createEntity("Speaker")->addComponent<AudioSource>();
-  source->setClip("Sounds/Button");
+  source->setClip("Sounds/Chime");
   source->setVolume(0.3f);
   source->play();
   EXPECT_FALSE(source->isPlaying());
   EXPECT_EQ(source->clip(), nullptr) << "no audio system to load it";
-  EXPECT_EQ(source->clipPath(), "Sounds/Button");
+  EXPECT_EQ(source->clipPath(), "Sounds/Chime");
   EXPECT_EQ(source->volume(), 0.3f);
   engine.runFrame(kFrame);
 }

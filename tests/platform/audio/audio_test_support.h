@@ -1,30 +1,13 @@
 #pragma once
-// Shared pieces of the audio tests: the game's sound table, one clip library for the whole test
-// program (so each clip is synthesised once), and measurements of rendered sound.
+// Measurements of rendered sound for the audio tests.
 
 #include <cmath>
 #include <cstddef>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "platform/audio/clip_library.h"
-
 namespace audiotest {
-
-/// Every sound name the game plays.
-inline const std::vector<std::string>& soundNames() {
-  static const std::vector<std::string> names = {
-      "AbilitySelection", "Button",  "ChestItemShown", "ChestOpen", "CoinPickUp", "EnemyHit2", "GateOpen",
-      "HitWall",          "LevelUp", "PlayerAttack",   "PlayerHit", "PlayerWalk", "ThemeMusic"};
-  return names;
-}
-
-inline std::shared_ptr<furrow::ClipLibrary> sharedClips() {
-  static auto library = std::make_shared<furrow::ClipLibrary>(FURROW_TEST_ASSETS);
-  return library;
-}
 
 /// Root mean square of `samples`.
 inline float rms(std::span<const float> samples) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/audio/sound_definition.h"
+#include "support/platform_world.h"
 
 using furrow::SoundDefinition;
 using furrow::SoundKind;
@@ -124,11 +125,11 @@ TEST(SoundDefinition, BadDataIsAnErrorNamingTheFileAndTheField) {
 
 TEST(SoundDefinition, LoadingNamesTheFileThatIsMissingOrOutsideTheAssets) {
   std::vector<std::string> errors;
-  EXPECT_FALSE(furrow::loadSoundDefinition(FURROW_TEST_ASSETS, "Sounds/NoSuchSound", errors));
+  EXPECT_FALSE(furrow::loadSoundDefinition(test::platformFixtures(), "Sounds/NoSuchSound", errors));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr("Sounds/NoSuchSound.json: no such sound definition"));
   errors.clear();
-  EXPECT_FALSE(furrow::loadSoundDefinition(FURROW_TEST_ASSETS, "../Sounds/Button", errors));
+  EXPECT_FALSE(furrow::loadSoundDefinition(test::platformFixtures(), "../Sounds/Chime", errors));
   EXPECT_THAT(errors.at(0), HasSubstr("is not a resource path"));
 }
 

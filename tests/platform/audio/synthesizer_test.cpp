@@ -1,5 +1,6 @@
-// The clip synthesizer: every sound of the game is audible and as long as its use allows, tones sound
-// at their pitch and follow their envelope, and the theme loops without a seam.
+// The clip synthesizer: tones sound at their pitch and follow their envelope, and music is a loop whose
+// tails come back at its start. (The game's own sounds are checked with its content:
+// tests/app/game_sounds_test.cpp.)
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,37 +33,6 @@ std::span<const float> window(const AudioClip& clip, double from, double to) {
   const std::size_t a = std::min(furrow::samplesFor(from), clip.sampleCount());
   const std::size_t b = std::min(furrow::samplesFor(to), clip.sampleCount());
   return std::span<const float>(clip.samples()).subspan(a, b - a);
-}
-
-TEST(Synthesizer, EverySoundOfTheGameIsAudibleAndFitsHowItIsUsed) {
-  // Longest (or for the theme, shortest) length that suits each sound's use, in seconds.
-  const std::map<std::string, double> longest = {
-      {"Button", 0.15},   {"PlayerWalk", 0.25},  // a footstep every 0.5 s
-      {"HitWall", 0.2},   {"EnemyHit2", 0.3},        {"PlayerAttack", 0.4},   {"CoinPickUp", 0.4},
-      {"PlayerHit", 0.5}, {"AbilitySelection", 1.0}, {"ChestItemShown", 1.5}, {"ChestOpen", 1.5},
-      {"LevelUp", 1.5},   {"GateOpen", 2.5},
-  };
-  EXPECT_EQ(audiotest::sharedClips()->soundNames(), audiotest::soundNames())
-      << "one definition per sound name";
-  for (const std::string& name : audiotest::soundNames()) {
-    SCOPED_TRACE(name);
-    std::vector<std::string> errors;
-    const auto def = furrow::loadSoundDefinition(FURROW_TEST_ASSETS, "Sounds/" + name, errors);
-    ASSERT_TRUE(def) << errors.front();
-    const ClipPtr clip = audiotest::sharedClips()->get("Sounds/" + name);
-    ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->sampleCount(), furrow::samplesFor(def->length()));
-    EXPECT_NEAR(clip->peak(), def->peak, 1e-4f);
-    EXPECT_GT(clip->rms(), 0.03f) << "more than a click";
-    if (name == "ThemeMusic") {
-      EXPECT_EQ(def->kind, furrow::SoundKind::Music);
-      EXPECT_GE(clip->length(), 60.f) << "a minute before it repeats";
-      continue;
-    }
-    EXPECT_EQ(def->kind, furrow::SoundKind::SFX);
-    EXPECT_LE(clip->length(), longest.at(name));
-    EXPECT_GT(audiotest::peak(window(*clip, 0.0, 0.015)), 0.1f * clip->peak()) << "sounds at once";
-  }
 }
 
 TEST(Synthesizer, TonesSoundAtTheirFrequencyWithoutOffset) {
@@ -113,14 +83,6 @@ TEST(Synthesizer, MusicIsALoopWhoseTailsComeBackAtTheStart) {
   EXPECT_TRUE(clip->loopable());
   EXPECT_GT(audiotest::rms(window(*clip, 0.0, 0.1)), 0.05f) << "the release wraps to the start";
   EXPECT_GT(audiotest::rms(window(*clip, 0.45, 0.55)), 0.01f) << "and so do the echoes";
-
-  const ClipPtr theme = audiotest::sharedClips()->get("Sounds/ThemeMusic");
-  ASSERT_NE(theme, nullptr);
-  const auto& s = theme->samples();
-  float steepest = 0.f;
-  for (std::size_t i = 1; i < s.size(); ++i)
-    steepest = std::max(steepest, std::fabs(s[i] - s[i - 1]));
-  EXPECT_LE(std::fabs(s.front() - s.back()), steepest) << "no jump where the theme starts over";
 }
 
 }  // namespace

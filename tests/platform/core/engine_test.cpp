@@ -3,11 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/anim/animation_system.h"
 #include "platform/core/engine.h"
-#include "platform/ui/ui_animation.h"
+#include "support/platform_world.h"
 #include "support/recorder.h"
-#include "support/test_world.h"
 
 using furrow::Entity;
 using furrow::EntityRef;
@@ -27,7 +25,7 @@ class EngineTest : public ::testing::Test {
     r->label = label;
     return r;
   }
-  test::World w;
+  test::PlatformWorld w;
   furrow::Engine& e = w.engine;
 };
 
@@ -197,17 +195,27 @@ TEST_F(EngineTest, LoadingASceneReplacesItButKeepsPersistentEntities) {
   EXPECT_TRUE(entries("keep.destroy").empty());
 }
 
-TEST_F(EngineTest, BuildScenesHaveTheirIndices) {
-  // The menu's pop-ups are played by an animator.
-  const auto anim = furrow::setupAnimation(e);
-  furrow::ui::registerUiAnimatedProperties(anim->properties());
-  EXPECT_EQ(e.sceneIndex("bootstrap"), 0);
-  EXPECT_EQ(e.sceneIndex("menu"), 1);
-  EXPECT_EQ(e.sceneIndex("battle"), 2);
+TEST_F(EngineTest, BuildScenesAreLoadedByIndexOrNameAtTheEndOfTheFrame) {
+  EXPECT_THAT(e.buildScenes(), ElementsAre("start", "lobby", "arena"));
+  EXPECT_EQ(e.sceneIndex("lobby"), 1);
+  EXPECT_EQ(e.sceneIndex("nowhere"), -1);
+  ASSERT_TRUE(e.loadSceneNow("start"));
+  EXPECT_EQ(e.currentSceneIndex(), 0);
   e.loadScene(1);
+  EXPECT_EQ(e.currentSceneName(), "start") << "the change waits for the end of the frame";
   w.frames(1);
   EXPECT_EQ(e.currentSceneIndex(), 1);
-  EXPECT_EQ(e.currentSceneName(), "menu");
+  EXPECT_EQ(e.currentSceneName(), "lobby");
+  EXPECT_EQ(e.find("Boot"), nullptr);
+  ASSERT_NE(e.find("Door/Handle"), nullptr);
+  EXPECT_EQ(e.find("Door/Handle")->getComponent<test::Idle>()->value, 2);
+  e.loadScene(3);  // past the end of the list: logged, and the scene stays
+  e.loadScene(-1);
+  w.frames(1);
+  EXPECT_EQ(e.currentSceneName(), "lobby");
+  EXPECT_FALSE(e.loadSceneNow("nowhere"));
+  EXPECT_EQ(e.currentSceneName(), "lobby");
+  EXPECT_NE(e.find("Door"), nullptr) << "a scene that cannot be loaded leaves the current one";
 }
 
 TEST_F(EngineTest, HooksMayCreateAndDestroyDuringIteration) {
@@ -251,7 +259,7 @@ class Door : public furrow::Component {
 };
 
 TEST(Operations, AreCalledByNameWithTheirArgumentOnActiveComponentsOnly) {
-  test::World w;
+  test::PlatformWorld w;
   Entity* e = w.engine.createEntity("Gate");
   Entity* other = w.engine.createEntity("Other");
   auto* d1 = e->addComponent<Door>();
@@ -276,7 +284,7 @@ TEST(Services, AreFoundByTypeUntilRemoved) {
   struct Renderer {
     int frames = 0;
   };
-  test::World w;
+  test::PlatformWorld w;
   EXPECT_EQ(w.engine.service<Renderer>(), nullptr);
   Renderer r;
   w.engine.setService(&r);
@@ -297,7 +305,7 @@ class SelfRemover : public furrow::Component {
 };
 
 TEST(Engine, NoHooksRunOnAnEntityDestroyedByAnEarlierComponentsCreate) {
-  test::World w;
+  test::PlatformWorld w;
   Entity* e = w.engine.createEntity("Second");
   e->setActive(false);
   e->addComponent<SelfRemover>();

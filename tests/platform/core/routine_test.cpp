@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "support/test_world.h"
+#include "support/platform_world.h"
 
 using furrow::Routine;
 using furrow::RoutineHandle;
@@ -54,7 +54,7 @@ class Script : public furrow::Component {
 class RoutineTest : public ::testing::Test {
  protected:
   RoutineTest() { s = w.engine.createEntity("S")->addComponent<Script>(); }
-  test::World w;
+  test::PlatformWorld w;
   Script* s = nullptr;
 };
 

@@ -5,8 +5,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/state_dump.h"
+#include "support/platform_world.h"
 #include "support/recorder.h"
-#include "support/test_world.h"
 
 using furrow::Entity;
 using furrow::EntityRef;
@@ -71,7 +71,7 @@ class TemplateTest : public ::testing::Test {
       all += line + "\n";
     return all;
   }
-  test::World w;
+  test::PlatformWorld w;
   furrow::Engine& e = w.engine;
 };
 

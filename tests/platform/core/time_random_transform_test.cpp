@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "support/test_world.h"
+#include "support/platform_world.h"
 
 using furrow::Vec3;
 
@@ -38,7 +38,7 @@ TEST(Time, DeltaTimeIsTheFixedStepInsidePhysicsHooks) {
       unscaled = engine().time().unscaledDeltaTime();
     }
   };
-  test::World w;
+  test::PlatformWorld w;
   auto* p = w.engine.createEntity("P")->addComponent<Probe>();
   w.engine.time().setTimeScale(0.5f);
   w.frames(3);
@@ -80,7 +80,7 @@ TEST(Transform, EulerAnglesRoundTripAndAxesFollowTheConvention) {
 }
 
 TEST(Transform, LookAtRotateAndPointsThroughParents) {
-  test::World w;
+  test::PlatformWorld w;
   furrow::Entity* a = w.engine.createEntity("A");
   a->transform().setPosition({2, 0, 0});
   a->transform().lookAt({2, 0, -5});

@@ -6,7 +6,7 @@
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/input/window_input.h"
-#include "support/test_world.h"
+#include "support/platform_world.h"
 
 using namespace furrow;
 
@@ -20,7 +20,7 @@ class InputTest : public ::testing::Test {
     w.engine.setService(&input);
   }
   ~InputTest() override { w.engine.removeSubsystem(&input); }
-  test::World w;
+  test::PlatformWorld w;
   Input input;
   ScriptedInput script;
 };

@@ -14,6 +14,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/rigid_body.h"
+#include "support/platform_world.h"
 
 namespace nav_test {
 
@@ -23,7 +24,7 @@ inline constexpr float kRoomDepth = 30.f;  // along z
 
 class World {
  public:
-  World() : engine(FURROW_TEST_ASSETS) {
+  World() : engine(test::platformFixtures()) {
     engine.log().setConsoleLevel(furrow::LogLevel::Error);
     furrow::WorldServices::registerComponents(engine.components());
     services = std::make_unique<furrow::WorldServices>(engine);

@@ -1,6 +1,7 @@
 #pragma once
-// A small physics world for tests: an engine on the game's assets (for the collision matrix) with a quiet
-// console, a physics world, and helpers that build walls, balls and triggers and step fixed frames.
+// A small physics world for tests: an engine on the engine layer's test content (tests/platform/fixtures,
+// for its collision matrix) with a quiet console, a physics world, and helpers that build walls, balls
+// and triggers and step fixed frames.
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/physics/register_physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
+#include "support/platform_world.h"
 
 namespace physics_test {
 
@@ -48,7 +50,7 @@ class ContactLog : public furrow::Component {
 
 class World {
  public:
-  World() : engine(FURROW_TEST_ASSETS), physics(engine) {
+  World() : engine(test::platformFixtures()), physics(engine) {
     engine.log().setConsoleLevel(furrow::LogLevel::Error);
     furrow::registerPhysicsComponents(engine.components());
     engine.components().add<ContactLog>();

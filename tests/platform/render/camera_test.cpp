@@ -6,7 +6,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
-#include "support/test_world.h"
+#include "support/platform_world.h"
 
 using furrow::Camera;
 using furrow::Vec2;
@@ -23,7 +23,7 @@ class CameraTest : public ::testing::Test {
     e->transform().setEulerAngles(euler);
     return e->addComponent<Camera>();
   }
-  test::World w;
+  test::PlatformWorld w;
 };
 
 TEST_F(CameraTest, RightIsRightAndUpIsUpOnTheScreen) {
@@ -72,7 +72,7 @@ TEST_F(CameraTest, MainCameraIsTheTaggedOneThenAnyEnabledOne) {
   EXPECT_EQ(Camera::main(w.engine), plain);
   plain->setEnabled(false);
   EXPECT_EQ(Camera::main(w.engine), nullptr);
-  test::World other;  // another engine's cameras are not ours
+  test::PlatformWorld other;  // another engine's cameras are not ours
   plain->setEnabled(true);
   EXPECT_EQ(Camera::main(other.engine), nullptr);
 }

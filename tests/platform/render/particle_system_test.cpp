@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/particle_system.h"
-#include "support/test_world.h"
+#include "support/platform_world.h"
 
 using furrow::ParticleSystem;
 using furrow::Vec2;
@@ -26,7 +26,7 @@ class ParticleTest : public ::testing::Test {
   }
   /// Frames of 1/45 s covering `seconds`.
   void run(float seconds) { w.frames(int(std::lround(seconds * 45.f))); }
-  test::World w;
+  test::PlatformWorld w;
 };
 
 TEST_F(ParticleTest, RateEmitsThatManyPerSecond) {
@@ -137,7 +137,7 @@ TEST_F(ParticleTest, PausedGameStopsEffectsUnlessTheyRunInRealTime) {
 
 TEST_F(ParticleTest, EffectsAreReproducibleAndLeaveTheGameGeneratorAlone) {
   auto positions = [](std::uint64_t seed, float* nextGameRandom) {
-    test::World world;
+    test::PlatformWorld world;
     world.engine.random().reseed(seed);
     auto* ps = world.engine.createEntity("E")->addComponent<ParticleSystem>();
     ps->rateOverTime = 30.f;

@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <glm/gtx/matrix_transform_2d.hpp>
-#include <set>
 
 #include "platform/render/camera.h"
 #include "platform/render/decal.h"
@@ -23,8 +25,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_renderer.h"
-#include "support/run_furrow.h"
-#include "support/test_world.h"
+#include "support/platform_world.h"
 
 using namespace furrow;
 
@@ -105,11 +106,11 @@ class RendererTest : public ::testing::Test {
   }
 
   static inline Window* window_ = nullptr;
-  test::World w;
+  test::PlatformWorld w;
   Engine& e = w.engine;
   Screen screen;
-  FontLibrary fonts{FURROW_TEST_ASSETS, e.log()};
-  SpriteLibrary sprites{FURROW_TEST_ASSETS, e.log()};
+  FontLibrary fonts{test::platformFonts(), e.log()};
+  SpriteLibrary sprites{test::platformFixtures(), e.log()};
   std::unique_ptr<Renderer> renderer;
 };
 
@@ -352,7 +353,9 @@ TEST_F(RendererTest, ScreenshotsAreTheFrameTopRowFirst) {
   camera({0, 0, -10});
   renderer->overlay().drawRect(Rect{{0, 1270}, {10, 1280}}, Transform2D(1.f), {1, 0, 0, 1});
   frame();
-  const auto dir = test::freshFolder("shot");
+  const auto dir = std::filesystem::temp_directory_path() / ("furrow-shot-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
   std::string error;
   ASSERT_TRUE(renderer->saveScreenshot(dir / "frame.png", &error)) << error;
   Image png;
@@ -378,36 +381,6 @@ TEST_F(RendererTest, FullscreenAndBackKeepsTheScreenAtTheFramebufferSize) {
   EXPECT_FALSE(window_->fullscreen());
   EXPECT_EQ(window_->framebufferSize(), glm::ivec2(720, 1280));
   EXPECT_EQ(screen.size(), Vec2(720, 1280));
-}
-
-TEST(GameWindow, TheSandboxShowsLitPrimitivesAndTextInItsScreenshot) {
-  const auto dir = test::freshFolder("sandbox");
-  ASSERT_EQ(
-      test::runFurrow({"--scene", "render-sandbox", "--frames", "3", "--width", "360", "--height", "640",
-                       "--data-dir", (dir / "data").string(), "--screenshot", (dir / "shot.png").string()},
-                      dir),
-      0)
-      << test::slurp(dir / "stderr.txt");
-  EXPECT_THAT(test::slurp(dir / "stdout.txt"), ::testing::Not(::testing::HasSubstr("headless")));
-  Image png;
-  ASSERT_TRUE(loadPng(dir / "shot.png", png));
-  ASSERT_EQ(png.width, 360);
-  ASSERT_EQ(png.height, 640);
-  int grass = 0, text = 0, shades = 0;
-  std::set<int> greens;
-  for (int y = 0; y < png.height; ++y)
-    for (int x = 0; x < png.width; ++x) {
-      const std::uint8_t* p = png.at(x, y);
-      if (p[1] > p[0] + 40 && p[1] > p[2] + 60) {
-        ++grass;
-        greens.insert(p[1] / 8);
-      }
-      if (y < 80 && p[0] > 220 && p[1] > 220 && p[2] > 200) ++text;
-    }
-  shades = int(greens.size());
-  EXPECT_GT(grass, png.width * png.height / 4) << "the field fills the view";
-  EXPECT_GT(shades, 4) << "lit faces show several shades of green";
-  EXPECT_GT(text, 100) << "the title is written at the top";
 }
 
 }  // namespace

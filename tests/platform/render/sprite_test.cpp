@@ -11,6 +11,7 @@
 #include "platform/render/font.h"
 #include "platform/render/overlay_pass.h"
 #include "platform/render/sprite_library.h"
+#include "support/platform_world.h"
 
 using namespace furrow;
 namespace fs = std::filesystem;
@@ -232,7 +233,7 @@ TEST(OverlayPass, BatchesByAtlasPageFontAndClip) {
   auto a = TextureAtlas::pack({{"A", Image(4, 4, 0xFFFFFFFFu), {}}}, nullptr);
   auto b = TextureAtlas::pack({{"B", Image(4, 4, 0xFFFFFFFFu), {}}}, nullptr);
   std::string error;
-  auto font = Font::loadFile(fs::path(FURROW_TEST_ASSETS) / "Fonts/DejaVuSans.ttf", &error);
+  auto font = Font::loadFile(test::platformFonts() / "Fonts/DejaVuSans.ttf", &error);
   ASSERT_TRUE(font) << error;
   const TextLayout label = layoutText(*font, "Ok", {100, 50}, TextStyle{.size = 30});
   OverlayPass pass;

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/render/font_library.h"
 #include "platform/render/text_layout.h"
+#include "support/platform_world.h"
 
 using namespace furrow;
 
@@ -16,8 +17,7 @@ class TextTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    font_ =
-        Font::loadFile(std::filesystem::path(FURROW_TEST_ASSETS) / "Fonts/DejaVuSans.ttf", &error).release();
+    font_ = Font::loadFile(test::platformFonts() / "Fonts/DejaVuSans.ttf", &error).release();
     ASSERT_NE(font_, nullptr) << error;
   }
   static void TearDownTestSuite() { delete font_; }
@@ -169,7 +169,7 @@ TEST(FontLibrary, LoadsByResourcePathAndLogsAMissingFontOnce) {
   Log log;
   log.setConsoleLevel(LogLevel::Error);
   LogCapture capture(log);
-  FontLibrary fonts(FURROW_TEST_ASSETS, log);
+  FontLibrary fonts(test::platformFonts(), log);
   ASSERT_NE(fonts.defaultFont(), nullptr);
   EXPECT_EQ(fonts.get("Fonts/DejaVuSans"), fonts.defaultFont());
   EXPECT_EQ(fonts.get("Fonts/Nope"), nullptr);

@@ -16,6 +16,7 @@
 #include "platform/ui/snap_pager.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_components.h"
+#include "support/platform_world.h"
 
 using furrow::Entity;
 using furrow::Vec2;
@@ -84,7 +85,7 @@ class UiTest : public ::testing::Test {
   }
   static Vec2 toScreen(Vec2 canvasPoint) { return Vec2(360.f, 640.f) + canvasPoint * 0.5f; }
 
-  furrow::Engine engine{std::filesystem::path(FURROW_TEST_ASSETS)};
+  furrow::Engine engine{test::platformFixtures()};
   furrow::Screen screen{720, 1280};
   EventSystem events;
   PointerSample pointer;
@@ -305,29 +306,6 @@ TEST_F(UiTest, TheFloatingJoystickAppearsUnderThePressAndGivesClampedValues) {
   EXPECT_NEAR(stick->Horizontal(), 0.7071f, 1e-3f) << "keys give the same values, diagonals normalised";
   tap({0, 1100});  // above the joystick's area: nothing happens
   EXPECT_EQ(canvas->getComponent<Probe>()->calls.size(), 1u);
-}
-
-}  // namespace
-
-#include "platform/anim/animation_system.h"
-#include "platform/ui/ui_animation.h"
-
-namespace {
-
-TEST_F(UiTest, TheSandboxFadesItsPanelInAndItsButtonsCount) {
-  auto anim = furrow::setupAnimation(engine);
-  registerUiAnimatedProperties(anim->properties());
-  ASSERT_TRUE(engine.loadSceneNow("ui-sandbox"));
-  frame();
-  auto* panel = engine.find("Canvas/Panel")->getComponent<Image>();
-  EXPECT_LT(panel->color.a, 0.2f) << "the panel starts faded out";
-  for (int i = 0; i < 45; ++i)
-    frame();
-  EXPECT_NEAR(panel->color.a, 0.96f, 1e-3f);
-  tap({-440, 1280 - 900 - 95});  // Plant: its centre, 900 below the top of a 2560-high canvas
-  tap({440, 1280 - 900 - 95});   // Harvest
-  EXPECT_EQ(engine.find("Canvas/Panel/Counter")->getComponent<Text>()->text, "Seeds: 4");
-  engine.loadSceneNow("menu");  // the animator goes before the animation system
 }
 
 }  // namespace

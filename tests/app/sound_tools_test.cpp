@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "app/sound_tools.h"
-#include "audio_test_support.h"
+#include "platform/audio/clip_library.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -56,7 +56,7 @@ TEST(SoundTools, ListSoundsPrintsNameKindAndLengthOfEverySound) {
   EXPECT_EQ(listSounds(FURROW_TEST_ASSETS, out.file(), err.file()), 0);
   const std::string table = out.text();
   EXPECT_THAT(table, HasSubstr("Name"));
-  for (const std::string& name : audiotest::soundNames())
+  for (const std::string& name : furrow::ClipLibrary(FURROW_TEST_ASSETS).soundNames())
     EXPECT_THAT(table, HasSubstr(name)) << table;
   EXPECT_THAT(table, MatchesRegex("(.|\n)*\nButton +SFX +0\\.[0-9]{3} s\n(.|\n)*"));
   EXPECT_THAT(table, MatchesRegex("(.|\n)*\nThemeMusic +Music +[0-9]+\\.[0-9]{3} s \\(loops\\)\n(.|\n)*"));
@@ -70,7 +70,7 @@ TEST(SoundTools, RenderSoundWritesAMonoWavOfTheWholeClip) {
   EXPECT_THAT(out.text(), HasSubstr(wav.string()));
   std::ifstream in(wav, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const furrow::ClipPtr clip = audiotest::sharedClips()->get("Sounds/CoinPickUp");
+  const furrow::ClipPtr clip = furrow::ClipLibrary(FURROW_TEST_ASSETS).get("Sounds/CoinPickUp");
   ASSERT_GE(bytes.size(), 44u);
   EXPECT_EQ(bytes.substr(0, 4), "RIFF");
   EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
