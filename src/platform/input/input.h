@@ -42,9 +42,10 @@ class Input : public Subsystem {
   /// Stops polling `source`.
   void removeSource(InputSource* source);
 
-  /// Polls the sources and applies their events (the engine calls it at the start of a frame).
-  void frameStart(Engine&) override;
-  /// Applies events directly, as frameStart does with polled ones (tests, tools).
+  /// First of the frame, after the scripted hands: polls the sources and applies their events.
+  FrameSlot frameSlot() const override { return frame_slots::kInput; }
+  void run(Engine&) override;
+  /// Applies events directly, as run does with polled ones (tests, tools).
   void apply(const std::vector<InputEvent>& events);
   /// The events polled at the start of this frame, in the order they were applied (recording).
   const std::vector<InputEvent>& events() const { return events_; }

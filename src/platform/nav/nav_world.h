@@ -22,6 +22,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/subsystem.h"
+#include "platform/core/time.h"
 
 namespace furrow {
 
@@ -74,8 +75,11 @@ class NavWorld : public Subsystem {
   std::size_t agentsOnMesh() const;
 
   // --- Subsystem ---
-  /// One step of `dt` seconds (see above); called by the engine.
-  void physicsStep(Engine& engine, float dt) override;
+  FrameSlot frameSlot() const override { return frame_slots::kNavAgents; }
+  /// One physics step, from the engine's fixed step.
+  void run(Engine& engine) override { physicsStep(engine, Time::kFixedDeltaTime); }
+  /// One step of `dt` seconds (see above).
+  void physicsStep(Engine& engine, float dt);
 
   // --- for the components ---
   /// Takes in an enabled surface (built when first needed).

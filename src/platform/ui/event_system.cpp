@@ -81,7 +81,7 @@ void EventSystem::send(const EntityRef& target, F&& f) {
     if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(*dynamic_cast<PointerHandler*>(c));
 }
 
-void EventSystem::frameStart(Engine&) {
+void EventSystem::run(Engine&) {
   layoutCanvases(engine_);
   if (keySource_) keyAxes_ = keySource_();
   if (source_) process(source_());

@@ -44,7 +44,7 @@ class EventSystem : public Subsystem {
   void setKeyAxesSource(std::function<Vec2()> source) { keySource_ = std::move(source); }
   /// The steering keys of this frame (what joysticks use while they are not held).
   Vec2 keyAxes() const { return keyAxes_; }
-  /// Handles one pointer sample now (what frameStart does with the source's sample).
+  /// Handles one pointer sample now (what run does with the source's sample).
   void process(const PointerSample& sample);
 
   /// Every raycast-target graphic under the screen point, topmost first.
@@ -59,7 +59,9 @@ class EventSystem : public Subsystem {
   /// Pixels the pointer must move before a press becomes a drag.
   float dragThreshold = 10.f;
 
-  void frameStart(Engine&) override;
+  /// Right after input: lays the canvases out and routes this frame's pointer sample.
+  FrameSlot frameSlot() const override { return frame_slots::kUiEvents; }
+  void run(Engine&) override;
 
  private:
   void press(Vec2 at);

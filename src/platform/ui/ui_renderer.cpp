@@ -39,7 +39,7 @@ Rect screenBounds(const RectTransform& r) {
 
 }  // namespace
 
-void UiRenderer::lateFrame(Engine& engine) {
+void UiRenderer::run(Engine& engine) {
   if (!engine.service<Renderer>()) return;
   layoutCanvases(engine);
   std::vector<Canvas*> canvases;

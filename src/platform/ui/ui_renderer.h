@@ -14,7 +14,9 @@ namespace furrow::ui {
 
 class UiRenderer : public Subsystem {
  public:
-  void lateFrame(Engine& engine) override;
+  /// Before the renderer, so it draws what the UI submitted in the same frame.
+  FrameSlot frameSlot() const override { return frame_slots::kUiDrawing; }
+  void run(Engine& engine) override;
 
  private:
   void drawTree(Engine& engine, Entity& e);
