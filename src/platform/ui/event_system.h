@@ -53,8 +53,6 @@ class EventSystem : public Subsystem {
   bool pressedThisFrame() const { return pressedThisFrame_; }
   Vec2 pointerPosition() const { return last_.position; }
   bool pointerDown() const { return last_.down; }
-  /// The active root canvases, lowest sort order first (drawing order).
-  std::vector<Canvas*> canvases() const;
 
   /// Pixels the pointer must move before a press becomes a drag.
   float dragThreshold = 10.f;
