@@ -463,7 +463,8 @@ void Engine::runPhase(FramePhase phase) {
     case FramePhase::FrameEnd:
       break;
   }
-  // Then its subsystems, in rank order. By index: one may add or remove another while it runs.
+  // Then its subsystems, in rank order. By index, so that one added or removed meanwhile leaves the
+  // walk valid.
   for (std::size_t i = 0; i < subsystems_.size(); ++i)
     if (subsystems_[i].slot.phase == phase) subsystems_[i].subsystem->run(*this);
   if (phase == FramePhase::FixedStep) time_.endFixedStep();

@@ -22,8 +22,8 @@ enum class FramePhase {
 
 /// Every phase, in the order a frame runs them.
 inline constexpr std::array<FramePhase, 8> kFramePhases = {
-    FramePhase::Input,   FramePhase::FixedStep, FramePhase::Update,  FramePhase::Animation,
-    FramePhase::Late,    FramePhase::Render,    FramePhase::Cleanup, FramePhase::FrameEnd};
+    FramePhase::Input, FramePhase::FixedStep, FramePhase::Update,  FramePhase::Animation,
+    FramePhase::Late,  FramePhase::Render,    FramePhase::Cleanup, FramePhase::FrameEnd};
 
 /// How docs/frame_order.md names a phase.
 std::string_view phaseName(FramePhase phase);
@@ -57,9 +57,9 @@ inline constexpr FrameSlot kRenderer{FramePhase::Render, 20, "renderer"};
 inline constexpr FrameSlot kAudio{FramePhase::FrameEnd, 10, "audio"};
 inline constexpr FrameSlot kRunReport{FramePhase::FrameEnd, 20, "run report"};
 
-inline constexpr std::array kAll = {kInputScript, kAutopilot, kInput,      kInputRecorder,
+inline constexpr std::array kAll = {kInputScript, kAutopilot, kInput,         kInputRecorder,
                                     kUiEvents,    kNavAgents, kPhysicsBodies, kAnimation,
-                                    kUiDrawing,   kRenderer,  kAudio,      kRunReport};
+                                    kUiDrawing,   kRenderer,  kAudio,         kRunReport};
 }  // namespace frame_slots
 
 }  // namespace furrow

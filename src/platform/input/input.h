@@ -4,7 +4,7 @@
 ///
 /// Input is also a Subsystem: at the start of each frame it polls its sources (input_source.h) and
 /// works out what changed, so everything later in the frame (UI events, frame hooks) sees the same
-/// state. Add it to the engine before the UI so that UI events see this frame's input.
+/// state. Its slot (frame_slots::kInput) comes before the UI's, so UI events see this frame's input.
 ///
 /// "Went down" and "went up" hold for the one frame in which the change happened; a press and release
 /// within one frame report both. The primary pointer is the first touch or the left mouse button: the

@@ -1,6 +1,7 @@
 #pragma once
-/// The OpenGL ES 3.0 renderer: a Subsystem whose run draws the frame (last of the render phase), and the engine service
-/// (`engine.service<Renderer>()`, nullptr headless) that the sprite and text pass is submitted to.
+/// The OpenGL ES 3.0 renderer: a Subsystem whose run draws the frame (last of the render phase), and the
+/// engine service (`engine.service<Renderer>()`, nullptr headless) that the sprite and text pass is
+/// submitted to.
 ///
 /// A frame, drawn through the main camera (camera.h) into the window's framebuffer:
 ///   1. clear to the camera's background colour;

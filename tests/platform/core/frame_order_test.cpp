@@ -122,8 +122,8 @@ TEST(FrameOrder, AWholeFrameRunsInTheDeclaredOrder) {
 
   engine.runFrame(0.045f);  // two 0.02 s physics steps
 
-  const std::vector<std::string> documented = listedInDoc(FURROW_DOCS_DIR "/frame_order.md",
-                                                          "## A frame with two physics steps");
+  const std::vector<std::string> documented =
+      listedInDoc(FURROW_DOCS_DIR "/frame_order.md", "## A frame with two physics steps");
   EXPECT_EQ(joined(recorded()), joined(documented))
       << "docs/frame_order.md lists a different frame; the frame recorded now is:\n"
       << joined(recorded());

@@ -162,7 +162,8 @@ TEST_F(UiTest, RootCanvasesDrawAndTakeThePointerBySortOrderNotByCreation) {
   // A root canvas with one panel in the middle of the screen.
   auto canvas = [&](const std::string& name, int sortOrder, bool active) {
     const std::string json = R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
-                             R"(, "components": [{"type": "Canvas", "sortOrder": )" + std::to_string(sortOrder) +
+                             R"(, "components": [{"type": "Canvas", "sortOrder": )" +
+                             std::to_string(sortOrder) +
                              R"(}, {"type": "RectTransform"}], "children": [{"name": ")" + name +
                              R"(Panel", "components": [{"type": "RectTransform", "sizeDelta": [400, 400]},
                              {"type": "Image"}]}]})";
