@@ -68,7 +68,9 @@ std::optional<Recording> loadRecording(const std::string& path, const std::strin
 class InputRecorder : public furrow::Subsystem {
  public:
   InputRecorder(const furrow::Input& input, Recording& into) : input_(input), out_(into) {}
-  void frameStart(furrow::Engine& engine) override;
+  /// Right after input: keeps what input applied at the start of each frame.
+  furrow::FrameSlot frameSlot() const override { return furrow::frame_slots::kInputRecorder; }
+  void run(furrow::Engine& engine) override;
 
  private:
   const furrow::Input& input_;
