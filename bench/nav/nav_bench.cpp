@@ -8,9 +8,9 @@
 #include "platform/core/engine.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_surface.h"
-#include "platform/nav/world_services.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layers.h"
+#include "platform/services/world_services.h"
 
 namespace {
 

@@ -26,12 +26,12 @@
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_mesh_builder.h"
 #include "platform/nav/nav_surface.h"
-#include "platform/nav/world_services.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/services/world_services.h"
 
 namespace {
 

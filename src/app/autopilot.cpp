@@ -101,7 +101,7 @@ const std::vector<std::string>& abilityPreference() {
 Autopilot::Autopilot(furrow::Engine& engine, furrow::ScriptedInput& input, Plan plan)
     : engine_(engine), input_(input), plan_(std::move(plan)) {}
 
-void Autopilot::frameStart(furrow::Engine& engine) {
+void Autopilot::run(furrow::Engine& engine) {
   // The UI's rectangles are where the last frame's layout put them, as the player saw them.
   const Seen seen = look();
   const std::string before = last_.why;

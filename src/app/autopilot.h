@@ -163,8 +163,9 @@ class Autopilot : public furrow::Subsystem {
   /// Runs whose end screen finished its tally and loot.
   int runsEnded() const { return runsEnded_; }
 
-  /// Looks, decides and scripts this frame's pointer events.
-  void frameStart(furrow::Engine&) override;
+  /// Just before input is polled: looks, decides and scripts this frame's pointer events.
+  furrow::FrameSlot frameSlot() const override { return furrow::frame_slots::kAutopilot; }
+  void run(furrow::Engine&) override;
 
   /// What there is to see now.
   Seen look() const;

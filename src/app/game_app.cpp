@@ -18,7 +18,6 @@
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/input/window_input.h"
-#include "platform/nav/world_services.h"
 #include "platform/render/font_library.h"
 #include "platform/render/frame_pacer.h"
 #include "platform/render/render_components.h"
@@ -28,6 +27,7 @@
 #include "platform/render/window.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/services/web_page_opener.h"
+#include "platform/services/world_services.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/key_value_store.h"
@@ -167,8 +167,8 @@ int GameApp::run() {
     return 1;
   }
   addGameServices(windowed);
-  // The renderer is the last subsystem: its lateFrame draws what every subsystem before it (the UI
-  // above all) submitted to the sprite and text pass in the same frame.
+  // Each subsystem runs in its own frame slot (platform/core/frame_phase.h), whatever the order they are
+  // added in: the renderer draws last of the render phase, the report takes the finished frame.
   if (renderer_) e.addSubsystem(renderer_.get());
   if (options_.report) {
     report_ = std::make_unique<RunReport>(e, seed);
@@ -259,8 +259,8 @@ void GameApp::addCommonServices() {
   e.setService(sprites_.get());
   fonts_ = std::make_unique<furrow::FontLibrary>(e.templates().assetDir(), e.log());
   e.setService(fonts_.get());
-  // Input comes first in the frame: everything after it sees this frame's presses. The scripted source
-  // is there in every run for tools and the built-in player.
+  // Input is polled first in the frame (after the scripted hands): everything after it sees this
+  // frame's presses. The scripted source is there in every run for tools and the built-in player.
   input_ = std::make_unique<furrow::Input>();
   scriptedInput_ = std::make_unique<furrow::ScriptedInput>();
   if (replay_) {
@@ -286,8 +286,8 @@ void GameApp::addCommonServices() {
   }
   e.addSubsystem(input_.get());
   e.setService(input_.get());
-  // Right after input: it keeps what input applied at the start of each frame. Every run records, for
-  // its crash report; --record also writes the recording at exit.
+  // It runs right after input: it keeps what input applied at the start of each frame. Every run
+  // records, for its crash report; --record also writes the recording at exit.
   recording_ = std::make_unique<Recording>();
   recorder_ = std::make_unique<InputRecorder>(*input_, *recording_);
   recorder_->setFollower([](const Recording& r) { CrashReporter::instance().follow(r); });
@@ -316,7 +316,7 @@ void GameApp::addGameServices(bool windowed) {
                         axis(Key::S, Key::Down, Key::W, Key::Up));
   });
   e.addSubsystem(events_.get());
-  // Navigation, then physics: their steps run inside the engine's fixed steps.
+  // Navigation and physics step inside the engine's fixed steps, agents before bodies.
   world_ = std::make_unique<furrow::WorldServices>(e);
   anim_ = furrow::setupAnimation(e);
   furrow::ui::registerUiAnimatedProperties(anim_->properties());

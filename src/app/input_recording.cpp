@@ -224,7 +224,7 @@ std::optional<Recording> loadRecording(const std::string& path, const std::strin
   return r;
 }
 
-void InputRecorder::frameStart(furrow::Engine& engine) {
+void InputRecorder::run(furrow::Engine& engine) {
   // Runs right after the input layer: these are the events of the frame being started.
   const long long frame = out_.frames;
   out_.addFrame(engine.time().unscaledDeltaTime());

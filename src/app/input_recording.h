@@ -86,7 +86,9 @@ std::optional<Recording> loadRecording(const std::string& path, const std::strin
 class InputRecorder : public furrow::Subsystem {
  public:
   InputRecorder(const furrow::Input& input, Recording& into) : input_(input), out_(into) {}
-  void frameStart(furrow::Engine& engine) override;
+  /// Right after input: keeps what input applied at the start of each frame.
+  furrow::FrameSlot frameSlot() const override { return furrow::frame_slots::kInputRecorder; }
+  void run(furrow::Engine& engine) override;
   /// Called with the recording after each frame is added to it.
   void setFollower(std::function<void(const Recording&)> follower) { follower_ = std::move(follower); }
 

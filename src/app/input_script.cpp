@@ -238,7 +238,7 @@ void InputScriptPlayer::screenshotTaken(bool ok, const std::string& error) {
   if (!ok) fail("screenshot: " + error);
 }
 
-void InputScriptPlayer::frameStart(furrow::Engine&) {
+void InputScriptPlayer::run(furrow::Engine&) {
   if (screenshot_) return;  // the frame before is drawn and written first
   while (next_ < steps_.size() && advance(steps_[next_])) {
     const Kind done = steps_[next_].kind;

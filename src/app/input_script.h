@@ -65,7 +65,9 @@ class InputScriptPlayer : public furrow::Subsystem {
   InputScriptPlayer(furrow::Engine& engine, furrow::ScriptedInput& hands, std::vector<ScriptStep> steps,
                     std::string file);
 
-  void frameStart(furrow::Engine&) override;
+  /// The script's hands move just before input is polled.
+  furrow::FrameSlot frameSlot() const override { return furrow::frame_slots::kInputScript; }
+  void run(furrow::Engine&) override;
 
   /// Every step is done.
   bool finished() const { return next_ >= steps_.size() && phase_ == 0; }

@@ -20,7 +20,7 @@ RunReport::~RunReport() {
   engine_.removeSceneLoadedListener(listener_);
 }
 
-void RunReport::frameEnd(furrow::Engine& engine) {
+void RunReport::run(furrow::Engine& engine) {
   LevelScript* ls = LevelScript::ls;
   if (!ls) return;
   const auto& time = engine.time();

@@ -54,8 +54,9 @@ class RunReport : public furrow::Subsystem {
   RunReport(const RunReport&) = delete;
   RunReport& operator=(const RunReport&) = delete;
 
-  /// Takes the state of the run in the battle scene, if one is on.
-  void frameEnd(furrow::Engine& engine) override;
+  /// Last of the frame: takes the state of the run in the battle scene, if one is on.
+  furrow::FrameSlot frameSlot() const override { return furrow::frame_slots::kRunReport; }
+  void run(furrow::Engine& engine) override;
 
   const std::vector<RunRecord>& runs() const { return runs_; }
   /// The run in progress or the last one; nullptr before any.

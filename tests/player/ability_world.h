@@ -11,7 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
-#include "platform/nav/world_services.h"
+#include "platform/services/world_services.h"
 #include "platform/ui/ui_animation.h"
 #include "player/player_script.h"
 #include "shell/audio_manager.h"

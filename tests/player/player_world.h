@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/nav/world_services.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layers.h"
+#include "platform/services/world_services.h"
 #include "platform/ui/floating_joystick.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

@@ -16,7 +16,7 @@
 #include "app/game_app.h"
 #include "platform/anim/animation_system.h"
 #include "platform/core/engine.h"
-#include "platform/nav/world_services.h"
+#include "platform/services/world_services.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/ui_animation.h"
 #include "shell/player_attributes.h"

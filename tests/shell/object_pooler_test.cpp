@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/services/world_services.h"
 #include "shell/object_pooler.h"
-#include "platform/nav/world_services.h"
 #include "shell/shell_world.h"
 #include "support/test_world.h"
 

@@ -1,7 +1,7 @@
 #include "support/platform_world.h"
 
 #include "platform/anim/animation_system.h"
-#include "platform/nav/world_services.h"
+#include "platform/services/world_services.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
 

@@ -18,7 +18,7 @@ AnimationSystem::~AnimationSystem() {
   if (engine_.service<AnimationSystem>() == this) engine_.setService<AnimationSystem>(nullptr);
 }
 
-void AnimationSystem::animate(Engine& engine) {
+void AnimationSystem::run(Engine& engine) {
   const float scaled = engine.time().deltaTime();
   const float real = engine.time().unscaledDeltaTime();
   // Events may enable and disable animators: walk by index over those enabled before this step.
@@ -39,7 +39,7 @@ void AnimationSystem::add(Animator& animator) {
 }
 
 void AnimationSystem::remove(Animator& animator) {
-  // Only cleared here: the list may be being walked; animate() compacts it.
+  // Only cleared here: the list may be being walked; run() compacts it.
   for (Ref<Animator>& r : animators_)
     if (r.get() == &animator) {
       r = nullptr;

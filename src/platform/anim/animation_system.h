@@ -43,8 +43,9 @@ class AnimationSystem : public Subsystem {
   /// Where other layers register the properties of their components that clips may animate.
   AnimatablePropertyRegistry& properties() { return properties_; }
 
-  /// Advances every enabled animator by its clock's frame time.
-  void animate(Engine& engine) override;
+  /// After the frame hooks and routines: advances every enabled animator by its clock's frame time.
+  FrameSlot frameSlot() const override { return frame_slots::kAnimation; }
+  void run(Engine& engine) override;
 
   /// Called by Animator when it becomes active and enabled, and when it stops being so.
   void add(Animator& animator);

@@ -96,7 +96,7 @@ int AudioSystem::outputSampleRate() const {
   return backend_->outputSampleRate();
 }
 
-void AudioSystem::frameEnd(Engine& engine) {
+void AudioSystem::run(Engine& engine) {
   backend_->advance(engine.time().unscaledDeltaTime());
 }
 

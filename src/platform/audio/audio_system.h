@@ -105,8 +105,10 @@ class AudioSystem final : public Subsystem {
   /// Output sample rate in samples per second.
   int outputSampleRate() const;
 
-  /// Advances the output by the frame's real time (the engine calls it at the end of every frame).
-  void frameEnd(Engine& engine) override;
+  /// At the end of every frame, after its destroys and scene change: advances the output by the frame's
+  /// real time.
+  FrameSlot frameSlot() const override { return frame_slots::kAudio; }
+  void run(Engine& engine) override;
 
  private:
   friend class AudioSource;

@@ -412,30 +412,62 @@ void Engine::runHookList(std::vector<SlotId>& list, void (Component::*hook)()) {
   if (dead) std::erase_if(list, [this](SlotId id) { return objects_.component(id) == nullptr; });
 }
 
+void Engine::addSubsystem(Subsystem* s) {
+  const FrameSlot slot = s->frameSlot();
+  // After every subsystem of an earlier phase or a lower or equal rank: the slot decides, then the order
+  // of adding.
+  const auto at = std::find_if(subsystems_.begin(), subsystems_.end(), [&](const SlottedSubsystem& o) {
+    return o.slot.phase != slot.phase ? o.slot.phase > slot.phase : o.slot.rank > slot.rank;
+  });
+  subsystems_.insert(at, SlottedSubsystem{slot, s});
+}
+
+void Engine::removeSubsystem(Subsystem* s) {
+  std::erase_if(subsystems_, [s](const SlottedSubsystem& o) { return o.subsystem == s; });
+}
+
 void Engine::runFrame(float realSeconds) {
   const int steps = time_.beginFrame(realSeconds);
-  for (Subsystem* s : subsystems_)
-    s->frameStart(*this);
-  for (int i = 0; i < steps; ++i) {
-    time_.beginFixedStep();
-    runPendingStarts();
-    runHookList(fixedList_, &Component::onFixedUpdate);
-    for (Subsystem* s : subsystems_)
-      s->physicsStep(*this, Time::kFixedDeltaTime);
-    time_.endFixedStep();
+  for (FramePhase phase : kFramePhases) {
+    const int times = phase == FramePhase::FixedStep ? steps : 1;
+    for (int i = 0; i < times; ++i)
+      runPhase(phase);
   }
-  runPendingStarts();
-  runHookList(updateList_, &Component::onUpdate);
-  routines_.resumeDue();
-  for (Subsystem* s : subsystems_)
-    s->animate(*this);
-  runHookList(lateList_, &Component::onLateUpdate);
-  for (Subsystem* s : subsystems_)
-    s->lateFrame(*this);
-  processDestroys();
-  processSceneChange();
-  for (Subsystem* s : subsystems_)
-    s->frameEnd(*this);
+  phase_.reset();
+}
+
+void Engine::runPhase(FramePhase phase) {
+  phase_ = phase;
+  // The engine's own part of the phase.
+  switch (phase) {
+    case FramePhase::FixedStep:
+      time_.beginFixedStep();
+      runPendingStarts();
+      runHookList(fixedList_, &Component::onFixedUpdate);
+      break;
+    case FramePhase::Update:
+      runPendingStarts();
+      runHookList(updateList_, &Component::onUpdate);
+      routines_.resumeDue();
+      break;
+    case FramePhase::Late:
+      runHookList(lateList_, &Component::onLateUpdate);
+      break;
+    case FramePhase::Cleanup:
+      processDestroys();
+      processSceneChange();
+      break;
+    case FramePhase::Input:
+    case FramePhase::Animation:
+    case FramePhase::Render:
+    case FramePhase::FrameEnd:
+      break;
+  }
+  // Then its subsystems, in rank order. By index, so that one added or removed meanwhile leaves the
+  // walk valid.
+  for (std::size_t i = 0; i < subsystems_.size(); ++i)
+    if (subsystems_[i].slot.phase == phase) subsystems_[i].subsystem->run(*this);
+  if (phase == FramePhase::FixedStep) time_.endFixedStep();
 }
 
 // ---------------------------------------------------------------------------------------------------

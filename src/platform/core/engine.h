@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -15,6 +16,7 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/entity.h"
+#include "platform/core/frame_phase.h"
 #include "platform/core/handle.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -62,10 +64,11 @@ class Engine {
   RoutineScheduler& routines() { return routines_; }
   const ObjectTable& objects() const { return objects_; }
 
-  /// Adds a subsystem (not owned; it must outlive its use by this engine). Called in insertion order.
-  void addSubsystem(Subsystem* s) { subsystems_.push_back(s); }
+  /// Adds a subsystem (not owned; it must outlive its use by this engine). It runs in its frame slot;
+  /// subsystems of one slot run in the order they were added.
+  void addSubsystem(Subsystem* s);
   /// Removes a subsystem added before.
-  void removeSubsystem(Subsystem* s) { std::erase(subsystems_, s); }
+  void removeSubsystem(Subsystem* s);
   /// A service of another engine layer by type (the physics world, the renderer...), or nullptr when
   /// that layer is not running (headless runs have no renderer). Not owned.
   template <class T>
@@ -85,6 +88,8 @@ class Engine {
   // --- the frame ---
   /// Runs one frame of `realSeconds` of real time (docs/frame_order.md).
   void runFrame(float realSeconds);
+  /// The phase of the frame now running, or none between frames.
+  std::optional<FramePhase> currentPhase() const { return phase_; }
   /// Runs the starts that are due (also done by runFrame; tests call it after building a world).
   void runPendingStarts();
   /// Set by the game to stop the main loop after the current frame.
@@ -161,6 +166,7 @@ class Engine {
   void processDestroys();
   void processSceneChange();
   void runHookList(std::vector<SlotId>& list, void (Component::*hook)());
+  void runPhase(FramePhase phase);
   void destroyPrototype(Entity* e) { freeTree(*e); }
 
   Log log_;
@@ -170,7 +176,12 @@ class Engine {
   ComponentRegistry components_;
   ObjectTable objects_;
   RoutineScheduler routines_;
-  std::vector<Subsystem*> subsystems_;
+  struct SlottedSubsystem {
+    FrameSlot slot;
+    Subsystem* subsystem;
+  };
+  std::vector<SlottedSubsystem> subsystems_;  // in frame order
+  std::optional<FramePhase> phase_;
   std::map<std::type_index, void*> services_;
   std::vector<Entity*> roots_;
   std::vector<SlotId> fixedList_, updateList_, lateList_, pendingStarts_;

@@ -1,6 +1,9 @@
 #pragma once
-/// Engine services that take part in the frame (physics, input, animation, UI, rendering, audio) plug in
-/// through this interface; the engine calls them at fixed points of the frame (docs/frame_order.md).
+/// Engine services that take part in the frame (input, physics, navigation, animation, UI, rendering,
+/// audio) plug in through this interface. Each names its slot (platform/core/frame_phase.h); the engine
+/// runs it there, whatever the order in which subsystems were added (docs/frame_order.md).
+
+#include "platform/core/frame_phase.h"
 
 namespace furrow {
 
@@ -9,17 +12,10 @@ class Engine;
 class Subsystem {
  public:
   virtual ~Subsystem() = default;
-  /// Start of the frame: poll input, dispatch UI events.
-  virtual void frameStart(Engine&) {}
-  /// One physics step of `dt` seconds of scaled time, after the physics-step hooks; trigger and
-  /// collision callbacks are delivered from here.
-  virtual void physicsStep(Engine&, float /*dt*/) {}
-  /// After the frame hooks and routines: advance animation controllers and fire their events.
-  virtual void animate(Engine&) {}
-  /// After the late-frame hooks: UI layout and rendering.
-  virtual void lateFrame(Engine&) {}
-  /// End of the frame, after deferred destroys and any scene change.
-  virtual void frameEnd(Engine&) {}
+  /// Where in the frame this subsystem runs. Read once, when it is added to the engine.
+  virtual FrameSlot frameSlot() const = 0;
+  /// This subsystem's work in its phase; in the fixed step, once per physics step.
+  virtual void run(Engine& engine) = 0;
 };
 
 }  // namespace furrow

@@ -12,7 +12,7 @@ void Input::removeSource(InputSource* source) {
   std::erase(sources_, source);
 }
 
-void Input::frameStart(Engine&) {
+void Input::run(Engine&) {
   events_.clear();
   for (InputSource* s : sources_)
     s->poll(events_);

@@ -4,7 +4,7 @@
 ///
 /// Input is also a Subsystem: at the start of each frame it polls its sources (input_source.h) and
 /// works out what changed, so everything later in the frame (UI events, frame hooks) sees the same
-/// state. Add it to the engine before the UI so that UI events see this frame's input.
+/// state. Its slot (frame_slots::kInput) comes before the UI's, so UI events see this frame's input.
 ///
 /// "Went down" and "went up" hold for the one frame in which the change happened; a press and release
 /// within one frame report both. The primary pointer is the first touch or the left mouse button: the
@@ -42,9 +42,10 @@ class Input : public Subsystem {
   /// Stops polling `source`.
   void removeSource(InputSource* source);
 
-  /// Polls the sources and applies their events (the engine calls it at the start of a frame).
-  void frameStart(Engine&) override;
-  /// Applies events directly, as frameStart does with polled ones (tests, tools).
+  /// First of the frame, after the scripted hands: polls the sources and applies their events.
+  FrameSlot frameSlot() const override { return frame_slots::kInput; }
+  void run(Engine&) override;
+  /// Applies events directly, as run does with polled ones (tests, tools).
   void apply(const std::vector<InputEvent>& events);
   /// The events polled at the start of this frame, in the order they were applied (recording).
   const std::vector<InputEvent>& events() const { return events_; }

@@ -27,7 +27,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/physics/unshared_ptr.h"
+#include "platform/core/unshared_ptr.h"
 
 namespace furrow {
 

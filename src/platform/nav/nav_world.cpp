@@ -10,10 +10,10 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/pose.h"
 #include "platform/nav/nav_mesh_builder.h"
 #include "platform/nav/nav_records.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/pose.h"
 
 namespace furrow {
 

@@ -4,9 +4,9 @@
 ///
 /// Creating a NavWorld registers it with the engine as the service found by
 /// `engine().service<NavWorld>()` and as a subsystem (taking in the surfaces and agents already enabled);
-/// destroying it unregisters it, and it must be destroyed before the engine. Create it before the
-/// PhysicsWorld (WorldServices does), so that in every physics step the agents move first and the bodies that
-/// follow them see where they went.
+/// destroying it unregisters it, and it must be destroyed before the engine. Its slot puts it before the
+/// PhysicsWorld in every physics step (frame_slots::kNavAgents), so the agents move first and the bodies
+/// that follow them see where they went.
 ///
 /// A physics step: surfaces that wait are built; agents that are not on a mesh yet are put on the surface
 /// they stand on; moves of agents' entities by game code and pushes of their bodies are applied; the
@@ -22,6 +22,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/subsystem.h"
+#include "platform/core/time.h"
 
 namespace furrow {
 
@@ -74,8 +75,11 @@ class NavWorld : public Subsystem {
   std::size_t agentsOnMesh() const;
 
   // --- Subsystem ---
-  /// One step of `dt` seconds (see above); called by the engine.
-  void physicsStep(Engine& engine, float dt) override;
+  FrameSlot frameSlot() const override { return frame_slots::kNavAgents; }
+  /// One physics step, from the engine's fixed step.
+  void run(Engine& engine) override { physicsStep(engine, Time::kFixedDeltaTime); }
+  /// One step of `dt` seconds (see above).
+  void physicsStep(Engine& engine, float dt);
 
   // --- for the components ---
   /// Takes in an enabled surface (built when first needed).

@@ -2,24 +2,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/field_visitor.h"
+#include "platform/core/pose.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/pose.h"
 
 namespace furrow {
 
-WorldPose worldPoseOf(const Entity& e) {
-  const Transform& t = e.transform();
-  WorldPose p{t.localPosition(), t.localRotation(), t.localScale()};
-  for (const Entity* a = t.parent(); a; a = a->transform().parent()) {
-    const Transform& at = a->transform();
-    p.position = at.localPosition() + at.localRotation() * (at.localScale() * p.position);
-    p.rotation = at.localRotation() * p.rotation;
-    p.scale = at.localScale() * p.scale;
-  }
-  p.scale = glm::abs(p.scale);
-  return p;
-}
+namespace {
 
+/// The world-space box around `shape` placed at `pose` (shape already scaled).
 Bounds shapeBounds(const ShapeDesc& s, const WorldPose& pose) {
   Bounds b;
   b.center = pose.position + pose.rotation * s.center;
@@ -42,6 +32,8 @@ Bounds shapeBounds(const ShapeDesc& s, const WorldPose& pose) {
   }
   return b;
 }
+
+}  // namespace
 
 void Collider::setTrigger(bool trigger) {
   if (isTrigger_ == trigger) return;

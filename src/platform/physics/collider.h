@@ -16,8 +16,8 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/unshared_ptr.h"
 #include "platform/physics/physics_types.h"
-#include "platform/physics/unshared_ptr.h"
 
 namespace furrow {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/pose.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/pose.h"
 #include "platform/physics/rigid_body.h"
 
 namespace furrow::physics_detail {

@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "platform/core/subsystem.h"
+#include "platform/core/time.h"
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/physics_types.h"
 
@@ -104,8 +105,11 @@ class PhysicsWorld : public Subsystem {
   std::size_t contactCount() const;
 
   // --- Subsystem ---
-  /// One step of `dt` seconds (see above); called by the engine.
-  void physicsStep(Engine& engine, float dt) override;
+  FrameSlot frameSlot() const override { return frame_slots::kPhysicsBodies; }
+  /// One physics step, from the engine's fixed step.
+  void run(Engine& engine) override { physicsStep(engine, Time::kFixedDeltaTime); }
+  /// One step of `dt` seconds (see above).
+  void physicsStep(Engine& engine, float dt);
 
   // --- for the components (called from their hooks and setters) ---
   /// Takes in an enabled collider (Collider::onEnable).

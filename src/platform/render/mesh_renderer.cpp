@@ -1,6 +1,6 @@
 #include "platform/render/mesh_renderer.h"
 
-#include "platform/render/enum_field.h"
+#include "platform/core/enum_field.h"
 
 namespace furrow {
 

@@ -1,7 +1,7 @@
 #include "platform/render/overlay_image.h"
 
 #include "platform/core/engine.h"
-#include "platform/render/enum_field.h"
+#include "platform/core/enum_field.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
 #include "platform/render/sprite_library.h"

@@ -2,8 +2,8 @@
 /// The sprite and text pass: 2D images and text drawn over the 3D scene, in screen space (pixels,
 /// origin bottom-left, y up; see screen.h). The UI toolkit builds on it; it needs no GL itself.
 ///
-/// Use. During a frame, before the renderer's lateFrame (the UI subsystem's lateFrame, added to the
-/// engine before the renderer, or any onLateUpdate), submit draws to `renderer->overlay()`:
+/// Use. During a frame, before the renderer runs (the UI drawing subsystem, which runs before it in the
+/// render phase, or any onLateUpdate), submit draws to `renderer->overlay()`:
 ///   SpriteDraw d;
 ///   d.shape.sprite = sprites.find("Builtin/Panel");
 ///   d.shape.type = ImageType::Sliced;

@@ -3,7 +3,7 @@
 #include <glm/gtx/matrix_transform_2d.hpp>
 
 #include "platform/core/engine.h"
-#include "platform/render/enum_field.h"
+#include "platform/core/enum_field.h"
 #include "platform/render/font_library.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/render/enum_field.h"
+#include "platform/core/enum_field.h"
 
 namespace furrow {
 

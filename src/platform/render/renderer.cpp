@@ -55,7 +55,7 @@ Renderer::Renderer(Engine& engine, Window& window)
 
 Renderer::~Renderer() = default;
 
-void Renderer::lateFrame(Engine& engine) {
+void Renderer::run(Engine& engine) {
   if (skipDrawing) {
     overlay_.clear();
     return;

@@ -1,6 +1,7 @@
 #pragma once
-/// The OpenGL ES 3.0 renderer: a Subsystem whose lateFrame draws the frame, and the engine service
-/// (`engine.service<Renderer>()`, nullptr headless) that the sprite and text pass is submitted to.
+/// The OpenGL ES 3.0 renderer: a Subsystem whose run draws the frame (last of the render phase), and the
+/// engine service (`engine.service<Renderer>()`, nullptr headless) that the sprite and text pass is
+/// submitted to.
 ///
 /// A frame, drawn through the main camera (camera.h) into the window's framebuffer:
 ///   1. clear to the camera's background colour;
@@ -14,7 +15,7 @@
 ///
 /// Setup, after a Window is open (its context current):
 ///   Renderer renderer(engine, *window);   // fails loudly when the shaders do not build
-///   engine.addSubsystem(&renderer);       // after input and UI, so their work is drawn the same frame
+///   engine.addSubsystem(&renderer);       // it runs after the UI's drawing, so that is drawn the same frame
 ///   engine.setService(&renderer);
 /// The frame shows after `window->swapBuffers()`; read it back before that (readPixels, saveScreenshot).
 
@@ -51,10 +52,12 @@ class Renderer : public Subsystem {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  /// Last of the render phase: what the UI and late hooks submitted is drawn the same frame.
+  FrameSlot frameSlot() const override { return frame_slots::kRenderer; }
   /// Draws the frame (the engine calls it; tests may call it to redraw).
-  void lateFrame(Engine& engine) override;
+  void run(Engine& engine) override;
 
-  /// The sprite and text pass of the frame being built: submit before this renderer's lateFrame.
+  /// The sprite and text pass of the frame being built: submit before this renderer runs.
   OverlayPass& overlay() { return overlay_; }
   const FrameStats& lastFrame() const { return stats_; }
   /// Draw calls of the last frame.
@@ -62,7 +65,7 @@ class Renderer : public Subsystem {
 
   /// Height of the ground blob shadows lie on (world y, default 0).
   float groundHeight = 0.f;
-  /// While set, lateFrame draws nothing and drops what was submitted (a run fast-forwarded to the
+  /// While set, run draws nothing and drops what was submitted (a run fast-forwarded to the
   /// frame it wants to show).
   bool skipDrawing = false;
 
@@ -70,7 +73,7 @@ class Renderer : public Subsystem {
   void finish() const;
 
   /// The frame drawn last, as a person sees it (opaque, top row first), read from the back buffer:
-  /// call after lateFrame and before the window's swap.
+  /// call after run and before the window's swap.
   Image readPixels() const;
   /// readPixels() written as a PNG; false with `error` set when the file cannot be written.
   bool saveScreenshot(const std::filesystem::path& path, std::string* error = nullptr) const;

@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -41,6 +42,15 @@ void Canvas::layout() {
   }
   for (Entity* c : entity().transform().children())
     syncTree(*c);
+}
+
+std::vector<Canvas*> activeRootCanvases(const Engine& engine) {
+  std::vector<Canvas*> out;
+  for (Entity* r : engine.roots())
+    if (r->activeInHierarchy() && !r->isDestroyPending())
+      if (auto* c = r->getComponent<Canvas>(); c && c->isActiveAndEnabled()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return out;
 }
 
 void Canvas::visitFields(FieldVisitor& v) {

@@ -7,6 +7,8 @@
 /// pointer events in order of sortOrder (higher on top). The canvas entity needs a RectTransform too;
 /// the canvas places it at the centre of the screen, covering it.
 
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/field_visitor.h"
 #include "platform/core/math.h"
@@ -33,5 +35,9 @@ class Canvas : public Component {
   void onEnable() override { layout(); }
   void visitFields(FieldVisitor& v) override;
 };
+
+/// The active root canvases, lowest sort order first (equal orders by creation): the order they are
+/// drawn in, the reverse of the order they take pointer events in.
+std::vector<Canvas*> activeRootCanvases(const Engine& engine);
 
 }  // namespace furrow::ui

@@ -45,18 +45,9 @@ EventSystem::~EventSystem() {
   if (engine_.service<EventSystem>() == this) engine_.setService<EventSystem>(nullptr);
 }
 
-std::vector<Canvas*> EventSystem::canvases() const {
-  std::vector<Canvas*> out;
-  for (Entity* r : engine_.roots())
-    if (r->activeInHierarchy() && !r->isDestroyPending())
-      if (auto* c = r->getComponent<Canvas>(); c && c->isActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-  return out;
-}
-
 std::vector<Graphic*> EventSystem::raycastAll(Vec2 screen) const {
   std::vector<Graphic*> hits;
-  const std::vector<Canvas*> list = canvases();
+  const std::vector<Canvas*> list = activeRootCanvases(engine_);
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     std::vector<Graphic*> drawn;
     collectGraphics((*it)->entity(), drawn);
@@ -81,7 +72,7 @@ void EventSystem::send(const EntityRef& target, F&& f) {
     if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(*dynamic_cast<PointerHandler*>(c));
 }
 
-void EventSystem::frameStart(Engine&) {
+void EventSystem::run(Engine&) {
   layoutCanvases(engine_);
   if (keySource_) keyAxes_ = keySource_();
   if (source_) process(source_());
@@ -141,9 +132,9 @@ void EventSystem::release(Vec2 at) {
 }
 
 void layoutCanvases(Engine& engine) {
-  for (Entity* r : engine.roots())
-    if (r->activeInHierarchy() && !r->isDestroyPending())
-      if (auto* c = r->getComponent<Canvas>(); c && c->isActiveAndEnabled()) c->layout();
+  // Each root canvas places only its own tree, so the order among them does not matter here.
+  for (Canvas* c : activeRootCanvases(engine))
+    c->layout();
 }
 
 }  // namespace furrow::ui

@@ -44,7 +44,7 @@ class EventSystem : public Subsystem {
   void setKeyAxesSource(std::function<Vec2()> source) { keySource_ = std::move(source); }
   /// The steering keys of this frame (what joysticks use while they are not held).
   Vec2 keyAxes() const { return keyAxes_; }
-  /// Handles one pointer sample now (what frameStart does with the source's sample).
+  /// Handles one pointer sample now (what run does with the source's sample).
   void process(const PointerSample& sample);
 
   /// Every raycast-target graphic under the screen point, topmost first.
@@ -53,13 +53,13 @@ class EventSystem : public Subsystem {
   bool pressedThisFrame() const { return pressedThisFrame_; }
   Vec2 pointerPosition() const { return last_.position; }
   bool pointerDown() const { return last_.down; }
-  /// The active root canvases, lowest sort order first (drawing order).
-  std::vector<Canvas*> canvases() const;
 
   /// Pixels the pointer must move before a press becomes a drag.
   float dragThreshold = 10.f;
 
-  void frameStart(Engine&) override;
+  /// Right after input: lays the canvases out and routes this frame's pointer sample.
+  FrameSlot frameSlot() const override { return frame_slots::kUiEvents; }
+  void run(Engine&) override;
 
  private:
   void press(Vec2 at);

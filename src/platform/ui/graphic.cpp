@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/entity.h"
-#include "platform/render/enum_field.h"
+#include "platform/core/enum_field.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

@@ -39,15 +39,11 @@ Rect screenBounds(const RectTransform& r) {
 
 }  // namespace
 
-void UiRenderer::lateFrame(Engine& engine) {
+void UiRenderer::run(Engine& engine) {
   if (!engine.service<Renderer>()) return;
-  layoutCanvases(engine);
-  std::vector<Canvas*> canvases;
-  for (Entity* r : engine.roots())
-    if (r->activeInHierarchy() && !r->isDestroyPending())
-      if (auto* c = r->getComponent<Canvas>(); c && c->isActiveAndEnabled()) canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  const std::vector<Canvas*> canvases = activeRootCanvases(engine);
+  for (Canvas* c : canvases)
+    c->layout();
   for (Canvas* c : canvases)
     drawTree(engine, c->entity());
 }

@@ -9,11 +9,11 @@
 #include "platform/core/engine.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_surface.h"
-#include "platform/nav/world_services.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/services/world_services.h"
 #include "support/platform_world.h"
 
 namespace nav_test {

@@ -159,6 +159,31 @@ TEST_F(UiTest, TheUnderThePointerQueryListsEveryHitTopmostFirstAndKeepsDisabledB
   EXPECT_FALSE(events.pressedThisFrame());
 }
 
+TEST_F(UiTest, RootCanvasesDrawAndTakeThePointerBySortOrderNotByCreation) {
+  // A root canvas with one panel in the middle of the screen.
+  auto canvas = [&](const std::string& name, int sortOrder, bool active) {
+    const std::string json = R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
+                             R"(, "components": [{"type": "Canvas", "sortOrder": )" +
+                             std::to_string(sortOrder) +
+                             R"(}, {"type": "RectTransform"}], "children": [{"name": ")" + name +
+                             R"(Panel", "components": [{"type": "RectTransform", "sizeDelta": [400, 400]},
+                             {"type": "Image"}]}]})";
+    engine.instantiate(templ("T/" + name, json));
+  };
+  canvas("Top", 5, true);
+  canvas("Hidden", 9, false);
+  canvas("Bottom", -1, true);
+  canvas("Middle", 5, true);  // ties keep the order of creation
+  frame();
+  std::vector<std::string> drawn, hit;
+  for (const Canvas* c : activeRootCanvases(engine))
+    drawn.push_back(c->entity().name());
+  for (const auto* g : events.raycastAll(toScreen({0, 0})))
+    hit.push_back(g->entity().name());
+  EXPECT_THAT(drawn, ::testing::ElementsAre("Bottom", "Top", "Middle"));
+  EXPECT_THAT(hit, ::testing::ElementsAre("MiddlePanel", "TopPanel", "BottomPanel"));
+}
+
 TEST_F(UiTest, AButtonShowsItsPressedLookWhileHeld) {
   Entity* canvas = build(kTwoButtons);
   auto* back = canvas->transform().find("Back");

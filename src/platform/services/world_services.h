@@ -4,8 +4,9 @@
 ///   furrow::WorldServices::registerComponents(engine.components());
 ///   auto world = std::make_unique<furrow::WorldServices>(engine);   // destroy it before the engine
 ///
-/// It creates the navigation world and then the physics world, so that in every physics step agents move
-/// before the bodies that follow them, and registers both as engine services and subsystems.
+/// It creates the navigation world and the physics world and registers both as engine services and
+/// subsystems; their slots make agents move before the bodies that follow them in every physics step. It
+/// sits above both layers: navigation builds on physics, and this owns them together.
 
 #include "platform/nav/nav_world.h"
 #include "platform/physics/physics_world.h"
@@ -32,7 +33,7 @@ class WorldServices {
   static void registerComponents(ComponentRegistry& registry);
 
  private:
-  NavWorld nav_;  // first: it comes first in the engine's subsystems
+  NavWorld nav_;  // built before the physics world and torn down after it
   PhysicsWorld physics_;
 };
 

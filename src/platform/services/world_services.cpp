@@ -1,4 +1,4 @@
-#include "platform/nav/world_services.h"
+#include "platform/services/world_services.h"
 
 #include "platform/nav/register_nav.h"
 #include "platform/physics/register_physics.h"

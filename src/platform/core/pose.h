@@ -1,9 +1,8 @@
 #pragma once
-/// World poses of entities for the physics and navigation layers, computed in one walk up the hierarchy,
-/// and the bounds of collider shapes. Internal to the engine services.
+/// World poses of entities for the services that place things in the world (physics, navigation),
+/// computed in one walk up the hierarchy.
 
 #include "platform/core/entity.h"
-#include "platform/physics/physics_types.h"
 
 namespace furrow {
 
@@ -18,8 +17,5 @@ struct WorldPose {
 
 /// The world pose of `e`.
 WorldPose worldPoseOf(const Entity& e);
-
-/// The world-space box around `shape` placed at `pose` (shape already scaled).
-Bounds shapeBounds(const ShapeDesc& shape, const WorldPose& pose);
 
 }  // namespace furrow
