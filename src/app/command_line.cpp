@@ -227,6 +227,23 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (a == "--input-script") cl.inputScript = v;
       if (a == "--record") cl.record = v;
       if (a == "--replay") cl.replay = v;
+    } else if (a == "--debug-crash-at-frame") {
+      long long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, n) || n < 1) {
+        error = "--debug-crash-at-frame needs a frame number of at least 1, not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.debugCrashAtFrame = n;
+    } else if (a == "--debug-crash-kind") {
+      if (!value(v)) return std::nullopt;
+      const auto k = parseDebugCrash(v);
+      if (!k) {
+        error = "--debug-crash-kind needs one of segv, abort, exception, not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.debugCrashKind = *k;
+      cl.debugCrashKindGiven = true;
     } else if (a == "--list-sounds") {
       cl.listSounds = true;
     } else {
@@ -249,6 +266,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   if (cl.replay && (cl.autoplay || cl.inputScript)) {
     error = std::string("--replay plays the recorded input alone; it does not go with ") +
             (cl.autoplay ? "--autoplay" : "--input-script");
+    return std::nullopt;
+  }
+  if (cl.debugCrashKindGiven && !cl.debugCrashAtFrame) {
+    error = "--debug-crash-kind goes with --debug-crash-at-frame N";
     return std::nullopt;
   }
   if (cl.chapter && cl.scene != "battle") {

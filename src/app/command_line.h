@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/debug_crash.h"
+
 struct CommandLine {
   bool headless = false;
   std::optional<long long> frames;
@@ -44,6 +46,10 @@ struct CommandLine {
   std::optional<std::string> record;
   /// Play the input of a recording back instead of the window's and the built-in player's.
   std::optional<std::string> replay;
+  /// Debugging the crash report: crash on purpose when frame N is over (not in --help).
+  std::optional<long long> debugCrashAtFrame;
+  DebugCrash debugCrashKind = DebugCrash::Segv;
+  bool debugCrashKindGiven = false;
   bool help = false;
   bool version = false;
 };

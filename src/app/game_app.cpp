@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/autopilot.h"
+#include "app/crash_report.h"
 #include "app/input_recording.h"
 #include "app/install_layout.h"
 #include "app/run_report.h"
@@ -146,6 +147,8 @@ int GameApp::run() {
     e.log().error(error);
     return 1;
   }
+  announceCrashReports(dataFolder_, e.log());
+  CrashReporter::instance().setDataFolder(dataFolder_);
   if (!openDataFolder()) return 1;
   dataPath_.folder = dataFolder_;  // where the inventory files live
   e.setService(&dataPath_);
@@ -174,20 +177,19 @@ int GameApp::run() {
 
   e.log().info("furrow: content " + e.templates().assetDir().string() + ", data folder " + dataFolder_.string() +
                ", seed " + std::to_string(seed));
-  if (recording_) {
-    recording_->version = gameVersion();
-    recording_->seed = seed;
-    recording_->scene = options_.scene;
-    recording_->chapter = options_.chapter;
-    recording_->width = screen_->width();
-    recording_->height = screen_->height();
-  }
+  recording_->version = gameVersion();
+  recording_->seed = seed;
+  recording_->scene = options_.scene;
+  recording_->chapter = options_.chapter;
+  recording_->width = screen_->width();
+  recording_->height = screen_->height();
+  CrashReporter::instance().startRecording(*recording_);
   if (!loadFirstScene()) return 1;
 
   const auto wallStart = std::chrono::steady_clock::now();
   const long long ran = windowed ? runWindowed() : runHeadless();
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  if (recording_ && !recording_->write(*options_.record)) {
+  if (options_.record && !recording_->write(*options_.record)) {
     e.log().error("cannot write the input recording to " + *options_.record);
     return 1;
   }
@@ -284,12 +286,13 @@ void GameApp::addCommonServices() {
   }
   e.addSubsystem(input_.get());
   e.setService(input_.get());
-  if (options_.record) {
-    // It runs right after input: it keeps what input applied at the start of each frame.
-    recording_ = std::make_unique<Recording>();
-    recorder_ = std::make_unique<InputRecorder>(*input_, *recording_);
-    e.addSubsystem(recorder_.get());
-  }
+  // It runs right after input: it keeps what input applied at the start of each frame. Every run
+  // records, for its crash report; --record also writes the recording at exit.
+  recording_ = std::make_unique<Recording>();
+  recorder_ = std::make_unique<InputRecorder>(*input_, *recording_);
+  recorder_->setFollower([](const Recording& r) { CrashReporter::instance().follow(r); });
+  if (options_.record) CrashReporter::instance().alsoWriteRecordingTo(*options_.record);
+  e.addSubsystem(recorder_.get());
   e.setService(scriptedInput_.get());
 }
 
@@ -365,6 +368,7 @@ long long GameApp::runHeadless() {
   while (ran < frames && !e.quitRequested()) {
     e.runFrame(replayFrameTime(ran).value_or(kHeadlessFrameSeconds));
     ++ran;
+    crashIfAsked(ran);
     if (untilRunOver && runOver()) break;
     if (untilScriptDone && script_->finished()) break;
   }
@@ -398,6 +402,7 @@ long long GameApp::runWindowed() {
     if (replay_) window_->pollEvents();
     e.runFrame(replayFrameTime(ran).value_or(dt));
     ++ran;
+    crashIfAsked(ran);
     takeScriptScreenshot();
     // The window's close button is seen during the frame (input polls the window), so this frame is
     // known to be the last before it is shown.
@@ -412,6 +417,14 @@ long long GameApp::runWindowed() {
     if (!renderer_->skipDrawing) window_->swapBuffers();
     if (last) return ran;
     if (!headlessTime) dt = pacer.waitForNextFrame(e.time().targetFrameRate());
+  }
+}
+
+void GameApp::crashIfAsked(long long framesRun) const {
+  if (options_.debugCrashAtFrame && framesRun == *options_.debugCrashAtFrame) {
+    engine_->log().info("furrow: crashing on purpose after frame " + std::to_string(framesRun) + " (" +
+                        debugCrashName(options_.debugCrashKind) + ")");
+    crashOnPurpose(options_.debugCrashKind);
   }
 }
 

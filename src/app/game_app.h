@@ -73,6 +73,8 @@ class GameApp {
   /// Reads --input-script and --replay and takes the recorded seed, scene, chapter and size; false
   /// (with the message logged) when a file cannot be used.
   bool loadInputFiles();
+  /// Crashes on purpose when --debug-crash-at-frame names the frame just run (counted from 1).
+  void crashIfAsked(long long framesRun) const;
   /// The length of frame `frame` (0 based) when a recording says it.
   std::optional<float> replayFrameTime(long long frame) const;
   /// Writes a screenshot a script step asked for in the frame just drawn.
@@ -102,7 +104,7 @@ class GameApp {
   std::unique_ptr<RunReport> report_;
   std::vector<ScriptStep> scriptSteps_;
   std::unique_ptr<InputScriptPlayer> script_;
-  std::unique_ptr<Recording> recording_;  // being written (--record)
+  std::unique_ptr<Recording> recording_;  // of every run: the crash report's, and --record's
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<Recording> replay_;     // being played (--replay)
   std::unique_ptr<ReplayInput> replayInput_;

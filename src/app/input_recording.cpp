@@ -85,37 +85,53 @@ void Recording::addFrame(float seconds) {
   ++frames;
 }
 
-std::string Recording::toJson() const {
-  // The header as one object, then one event a line: long recordings stay readable and diffable.
+namespace recording_text {
+
+std::string headerUpToFrames(const Recording& r) {
   nlohmann::ordered_json head;
   head["recording"] = kTag;
   head["format"] = kFormat;
-  head["version"] = version;
-  head["seed"] = seed;
-  head["scene"] = scene;
-  head["chapter"] = chapter ? nlohmann::ordered_json(*chapter) : nlohmann::ordered_json();
-  head["screen"] = {width, height};
-  head["frames"] = frames;
-  nlohmann::ordered_json times = nlohmann::ordered_json::array();
-  for (const auto& [count, seconds] : frameTimes)
-    times.push_back({count, double(seconds)});
-  head["frameTimes"] = times;
+  head["version"] = r.version;
+  head["seed"] = r.seed;
+  head["scene"] = r.scene;
+  head["chapter"] = r.chapter ? nlohmann::ordered_json(*r.chapter) : nlohmann::ordered_json();
+  head["screen"] = {r.width, r.height};
   std::string out = head.dump();
-  out.pop_back();  // the closing brace: the events follow
-  out += ",\n \"events\": [";
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const Event& e = events[i];
-    nlohmann::json line = nlohmann::json::array({e.frame, kindName(e.event.kind)});
-    if (isKey(e.event.kind)) {
-      line.push_back(std::string(furrow::keyName(e.event.key)));
-    } else {
-      line.push_back(e.event.pointer);
-      line.push_back(double(e.event.position.x));
-      line.push_back(double(e.event.position.y));
-    }
-    out += (i ? ",\n  " : "\n  ") + line.dump();
+  out.pop_back();  // the closing brace: the frames follow
+  return out + ",\"frames\":";
+}
+
+std::string seconds(float s) {
+  return nlohmann::json(double(s)).dump();
+}
+
+std::string frameTime(long long count, float s) {
+  return "[" + std::to_string(count) + "," + seconds(s) + "]";
+}
+
+std::string event(const Recording::Event& e) {
+  nlohmann::json line = nlohmann::json::array({e.frame, kindName(e.event.kind)});
+  if (isKey(e.event.kind)) {
+    line.push_back(std::string(furrow::keyName(e.event.key)));
+  } else {
+    line.push_back(e.event.pointer);
+    line.push_back(double(e.event.position.x));
+    line.push_back(double(e.event.position.y));
   }
-  out += "]}\n";
+  return line.dump();
+}
+
+}  // namespace recording_text
+
+std::string Recording::toJson() const {
+  // The header as one object, then one event a line: long recordings stay readable and diffable.
+  std::string out = recording_text::headerUpToFrames(*this) + std::to_string(frames) + recording_text::kFrameTimesOpen;
+  for (std::size_t i = 0; i < frameTimes.size(); ++i)
+    out += (i ? "," : "") + recording_text::frameTime(frameTimes[i].first, frameTimes[i].second);
+  out += recording_text::kEventsOpen;
+  for (std::size_t i = 0; i < events.size(); ++i)
+    out += (i ? recording_text::kEventSeparator : recording_text::kFirstEventSeparator) + recording_text::event(events[i]);
+  out += recording_text::kEnd;
   return out;
 }
 
@@ -214,6 +230,7 @@ void InputRecorder::run(furrow::Engine& engine) {
   out_.addFrame(engine.time().unscaledDeltaTime());
   for (const furrow::InputEvent& e : input_.events())
     out_.events.push_back({frame, e});
+  if (follower_) follower_(out_);
 }
 
 void ReplayInput::poll(std::vector<furrow::InputEvent>& out) {

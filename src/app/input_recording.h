@@ -20,6 +20,7 @@
 // size recorded, which the replay takes: a window resized while recording is not resized in the replay.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,6 +58,23 @@ struct Recording {
   bool write(const std::string& path) const;
 };
 
+/// The file's text in the pieces toJson puts together, for a copy kept up to date frame by frame (the
+/// crash report's): header, frame count, frame times, events, end.
+namespace recording_text {
+/// `{"recording":...,"screen":[w,h],"frames":` (the frame count follows).
+std::string headerUpToFrames(const Recording& r);
+inline constexpr const char* kFrameTimesOpen = ",\"frameTimes\":[";
+/// One run of frame times, `[count,seconds]`, and the seconds alone as the file writes them.
+std::string frameTime(long long count, float seconds);
+std::string seconds(float seconds);
+inline constexpr const char* kEventsOpen = "],\n \"events\": [";
+inline constexpr const char* kFirstEventSeparator = "\n  ";
+inline constexpr const char* kEventSeparator = ",\n  ";
+/// One event, `[frame,"kind",...]`.
+std::string event(const Recording::Event& e);
+inline constexpr const char* kEnd = "]}\n";
+}  // namespace recording_text
+
 /// Reads a recording from JSON text for the game version `version`; nullopt (and `error`) when it is
 /// not one this version can play.
 std::optional<Recording> parseRecording(const std::string& text, const std::string& version, std::string& error);
@@ -71,10 +89,13 @@ class InputRecorder : public furrow::Subsystem {
   /// Right after input: keeps what input applied at the start of each frame.
   furrow::FrameSlot frameSlot() const override { return furrow::frame_slots::kInputRecorder; }
   void run(furrow::Engine& engine) override;
+  /// Called with the recording after each frame is added to it.
+  void setFollower(std::function<void(const Recording&)> follower) { follower_ = std::move(follower); }
 
  private:
   const furrow::Input& input_;
   Recording& out_;
+  std::function<void(const Recording&)> follower_;
 };
 
 /// Plays the events of a recording back, each at the start of its frame.

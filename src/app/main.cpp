@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/crash_report.h"
 #include "app/game_app.h"
 #include "app/sound_tools.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   if (options->listSounds) return listSounds(GameApp::assetFolder(*options));
   if (options->renderSound)
     return renderSound(GameApp::assetFolder(*options), *options->renderSound, *options->out);
+  // From here on a crash leaves a report (in the data folder, once the game knows it).
+  CrashReporter::instance().install(std::vector<std::string>(argv, argv + argc));
   GameApp app(*options);
   return app.run();
 }

@@ -61,6 +61,13 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_STREQ(reviveName(*r), name);
   }
 
+  cl = parseCommandLine({"--debug-crash-at-frame", "30", "--debug-crash-kind", "exception"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->debugCrashAtFrame, 30);
+  EXPECT_EQ(cl->debugCrashKind, DebugCrash::Exception);
+  EXPECT_EQ(parseCommandLine({"--debug-crash-at-frame", "1"}, error)->debugCrashKind, DebugCrash::Segv);
+  EXPECT_FALSE(parseCommandLine({}, error)->debugCrashAtFrame) << "no crash unless asked";
+
   struct Bad {
     std::vector<std::string> args;
     const char* message;
@@ -85,7 +92,11 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         Bad{{"--revive", "any"}, "--revive goes with --autoplay"},
         Bad{{"--input-script"}, "--input-script needs a value"}, Bad{{"--record"}, "--record needs a value"},
         Bad{{"--replay", "r.json", "--autoplay"}, "it does not go with --autoplay"},
-        Bad{{"--replay", "r.json", "--input-script", "s.json"}, "it does not go with --input-script"}}) {
+        Bad{{"--replay", "r.json", "--input-script", "s.json"}, "it does not go with --input-script"},
+        Bad{{"--debug-crash-at-frame", "0"}, "--debug-crash-at-frame needs a frame number of at least 1, not '0'"},
+        Bad{{"--debug-crash-at-frame", "3", "--debug-crash-kind", "hang"},
+            "--debug-crash-kind needs one of segv, abort, exception, not 'hang'"},
+        Bad{{"--debug-crash-kind", "abort"}, "--debug-crash-kind goes with --debug-crash-at-frame N"}}) {
     EXPECT_FALSE(parseCommandLine(b.args, error));
     EXPECT_THAT(error, ::testing::HasSubstr(b.message));
   }
@@ -105,6 +116,7 @@ TEST(Furrow, BadArgumentsExitWithTwoAndHelpListsEveryOption) {
        {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--dump-state", "--log-file",
         "--chapter", "--autoplay", "--runs", "--revive", "--report", "--input-script", "--record", "--replay"})
     EXPECT_THAT(help, ::testing::HasSubstr(option));
+  EXPECT_THAT(help, ::testing::Not(::testing::HasSubstr("--debug-crash"))) << "a developer's switch, not a player's";
   EXPECT_EQ(runFurrow({"--headless", "--frames", "1", "--scene", "no-such-scene", "--data-dir",
                        (dir / "d").string()},
                       dir),

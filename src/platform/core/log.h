@@ -15,6 +15,15 @@ enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 /// Name of a level as written in log lines ("debug", "info", "warning", "error").
 std::string_view logLevelName(LogLevel level);
 
+/// The last lines written to any log of the process, oldest first, as "[level] message" (a crash
+/// report carries them). At most kRecentLogLines are kept, each cut to kRecentLogLineBytes.
+constexpr int kRecentLogLines = 128;
+constexpr int kRecentLogLineBytes = 480;
+std::vector<std::string> recentLogLines();
+/// Writes the same lines to the file descriptor `fd`, one a line. Safe in a signal handler: no
+/// allocation, no lock, only write(2).
+void writeRecentLogLines(int fd);
+
 class Log {
  public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
