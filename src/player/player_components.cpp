@@ -8,10 +8,13 @@
 #include "player/explosion_bullet.h"
 #include "player/invulnerable_blink.h"
 #include "player/player_animation.h"
+#include "player/player_abilities.h"
 #include "player/player_bullet_rotate.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "player/projectile_trail.h"
-#include "player/value_text_script.h"
+#include "battle/value_text_script.h"
 
 // Abilities
 #include "player/ability_selection.h"
@@ -25,6 +28,9 @@
 
 void registerPlayerComponents(furrow::ComponentRegistry& registry) {
   registry.add<PlayerScript>();
+  registry.add<PlayerMovement>();
+  registry.add<PlayerVitals>();
+  registry.add<PlayerAbilities>();
   registry.add<PlayerAnimation>();
   registry.add<PlayerBulletRotate>();
   registry.add<EnemyTargetRotate>();

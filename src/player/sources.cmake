@@ -1,12 +1,14 @@
 # The farmhand in battle: controller, vitals, abilities, projectile.
 target_sources(furrow_game PRIVATE
   player/player_script.cpp
+  player/player_movement.cpp
   player/player_vitals.cpp
+  player/ability_table.cpp
   player/player_animation.cpp
   player/player_bullet_rotate.cpp
   player/enemy_target_rotate.cpp
   player/coin_behaviour.cpp
-  player/value_text_script.cpp
+  battle/value_text_script.cpp
   player/invulnerable_blink.cpp
   player/projectile_trail.cpp
   player/player_abilities.cpp

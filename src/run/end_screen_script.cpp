@@ -13,7 +13,10 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "player/player_abilities.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "run/level_script.h"
 #include "shell/account_levels.h"
 #include "shell/balance.h"
@@ -127,7 +130,7 @@ furrow::Routine EndScreenScript::ReviveCountdown() {
   }
   co_await furrow::wait::realSeconds(0.5f);
   PlayerScript* p = player.get();
-  if (!(p && p->revived))
+  if (!(p && p->vitals().revived))
     if (furrow::Animator* a = anim.get()) a->setTrigger("close");
 }
 
@@ -171,15 +174,9 @@ void EndScreenScript::AdIsUsed() {
 
 void EndScreenScript::RevivePlayer() {
   PlayerScript* p = player.get();
-  if (!p || p->revived) return;  // one revive per run
-  p->revived = true;
+  if (!p || p->vitals().revived) return;  // one revive per run
   if (furrow::Animator* a = anim.get()) a->setBool("revived", true);
-  p->healthPoints = p->healthMax;
-  if (furrow::Animator* a = p->anim.get()) a->setBool("revived", true);
-  p->SetHealth(0);
-  p->invulnerable = true;
-  p->invulnerableTimer = 2.f;
-  if (furrow::ui::RectTransform* bar = p->healthGameObject.get()) bar->entity().setActive(true);
+  p->Revive();
   if (ls) ls->Resume();
   engine().time().setTimeScale(1.f);
 }
@@ -205,7 +202,7 @@ void EndScreenScript::ShowExpAddition() {
   if (tallyStarted) return;  // the tally banks once, whichever clip calls it
   tallyStarted = true;
   PlayerScript* p = player.get();
-  const int coins = p ? p->harvestPoints : 0;
+  const int coins = p ? p->vitals().harvestPoints : 0;
   const float c = pa ? pa->currExp : 0.f;
   const float r0 = pa ? pa->nextLevelExp : 100.f;
   levelAdd = pa ? pa->nextLevelAdd : 0.f;
@@ -351,7 +348,7 @@ furrow::Routine EndScreenScript::LootRoutine() {
     }
     furrow::ui::Text* label = copy->getComponentInChildren<furrow::ui::Text>(true);
     if (k == 0) {
-      if (label) label->setText(std::to_string(p ? p->harvestPoints : 0));
+      if (label) label->setText(std::to_string(p ? p->vitals().harvestPoints : 0));
     } else if (!normals.empty()) {
       const auto& item = normals[static_cast<std::size_t>(e.random().range(0, static_cast<int>(normals.size())))];
       db->itemsOwned.push_back(item);

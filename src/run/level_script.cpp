@@ -9,7 +9,10 @@
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/text.h"
 #include "player/cheese_shield_pivot.h"
+#include "player/player_abilities.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "run/camera_script.h"
 #include "shell/audio_manager.h"
 #include "shell/player_attributes.h"
@@ -97,6 +100,7 @@ void LevelScript::CheckRoomLists() {
 
 void LevelScript::onCreate() {
   ls = this;
+  BattleRun::current = this;
   if (playerPrefab)
     player = engine().instantiate(*playerPrefab.resolved, Vec3(0.f), furrow::identityRotation());
   chapter = PlayerAttributes::pa ? PlayerAttributes::pa->chapterEntered + 1 : 1;
@@ -191,7 +195,7 @@ void LevelScript::CreateNextStage() {
     if (!levelTransitionAnimator) {
       // Without the transition screen the rooms are swapped at once.
       LevelTransition();
-      if (PlayerScript* ps = playerScriptOf(player)) ps->canLevelUp = true;
+      if (PlayerScript* ps = playerScriptOf(player)) ps->vitals().canLevelUp = true;
       return;
     }
     levelTransitionAnimator->entity().setActive(true);
@@ -254,7 +258,7 @@ void LevelScript::LevelTransition() {
     MovePlayerInto(*currentStage, kEntryOffset);
     if (PlayerScript* ps = playerScriptOf(player)) {
       const Vec3 at = player->transform().position();
-      for (const furrow::EntityRef& pet : {ps->pet1, ps->pet2})
+      for (const furrow::EntityRef& pet : {ps->abilities().pet1, ps->abilities().pet2})
         if (pet) pet->transform().setPosition(Vec3(at.x, pet->transform().position().y, at.z));
     }
   }
@@ -311,8 +315,8 @@ void LevelScript::EndLevel() {
       screen = copy->getComponent<furrow::Animator>();
   }
   PlayerScript* ps = playerScriptOf(player);
-  const bool alive = ps && ps->healthPoints > 0;
-  const bool revived = ps && ps->revived;
+  const bool alive = ps && ps->vitals().healthPoints > 0;
+  const bool revived = ps && ps->vitals().revived;
   if (alive || revived) {
     // A first clear and a death after the revive both count for the chapter's records.
     if (firstClear || revived) RecordRunEnd();
@@ -351,6 +355,7 @@ furrow::Routine LevelScript::SpeedUpTime() {
 
 void LevelScript::onDestroy() {
   if (ls == this) ls = nullptr;
+  if (BattleRun::current == this) BattleRun::current = nullptr;
 }
 
 void LevelScript::visitFields(furrow::FieldVisitor& v) {

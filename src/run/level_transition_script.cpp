@@ -1,7 +1,10 @@
 #include "run/level_transition_script.h"
 
 #include "platform/core/entity.h"
+#include "player/player_abilities.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "run/level_script.h"
 
 void LevelTransitionScript::onStart() {
@@ -16,7 +19,7 @@ void LevelTransitionScript::LevelTransition() {
 
 void LevelTransitionScript::Hide() {
   if (!ps) ps = PlayerScript::player;
-  if (ps) ps->canLevelUp = true;
+  if (ps) ps->vitals().canLevelUp = true;
   entity().setActive(false);
 }
 
