@@ -1,5 +1,6 @@
 #include "player/pause_menu.h"
 
+#include "battle/scene_index.h"
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
 #include "platform/input/input.h"
@@ -45,7 +46,7 @@ void PauseMenu::OnClickOut() {
 
 void PauseMenu::BackToMenu() {
   if (FadeControlScript::fcs) {
-    FadeControlScript::fcs->SceneChange(1);
+    FadeControlScript::fcs->SceneChange(scenes::kMenu);
     return;
   }
   // Started without the shell (a battle on its own): the run starts over.

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "equipment/item_database.h"
+#include "battle/bar_fill.h"
+#include "battle/scene_index.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
@@ -25,9 +27,7 @@
 #include "shell/store_keys.h"
 
 namespace {
-constexpr int kMenuScene = 1;
 constexpr int kReviveSeconds = 5;
-constexpr std::string_view kCrownedCollectorProgress = "CrownedCollectorProgress";
 constexpr std::string_view kRewardedVideo = "rewardedVideo";
 
 void show(furrow::Ref<furrow::ui::Text>& label, const std::string& text) {
@@ -35,11 +35,7 @@ void show(furrow::Ref<furrow::ui::Text>& label, const std::string& text) {
 }
 
 void setFill(furrow::Ref<furrow::ui::RectTransform>& bar, float fraction) {
-  if (furrow::ui::RectTransform* r = bar.get()) {
-    furrow::Vec3 s = r->transform().localScale();
-    s.x = fraction;
-    r->transform().setLocalScale(s);
-  }
+  if (furrow::ui::RectTransform* r = bar.get()) battle::SetBarFill(*r, fraction);
 }
 
 furrow::ui::Text* labelAt(furrow::Entity* root, std::string_view path) {
@@ -143,24 +139,20 @@ void EndScreenScript::ShowWarning(const std::string& text) {
 
 void EndScreenScript::CrystalsUsed() {
   if (!pa) return;
-  if (pa->crystals < crystalReviveCost) {
+  if (!pa->SpendCrystals(crystalReviveCost)) {
     ShowWarning("Not enough Crystals!");
     return;
   }
-  pa->crystals -= crystalReviveCost;
-  engine().store().setInt(keys::Crystals, pa->crystals);
   show(crystalsAmount, std::to_string(pa->crystals));
   RevivePlayer();
 }
 
 void EndScreenScript::HarvestPointsUsed() {
   if (!pa) return;
-  if (pa->harvestPoints < harvestPointsReviveCost) {
+  if (!pa->SpendHarvestPoints(harvestPointsReviveCost)) {
     ShowWarning("Not enough Harvest Points!");
     return;
   }
-  pa->harvestPoints -= harvestPointsReviveCost;
-  engine().store().setInt(keys::HarvestPoints, pa->harvestPoints);
   show(harvestPointsAmount, std::to_string(pa->harvestPoints));
   RevivePlayer();
 }
@@ -189,10 +181,10 @@ void EndScreenScript::DestroySelf() { engine().destroy(&entity()); }
 
 void EndScreenScript::BackToMainMenu() {
   if (FadeControlScript* f = FadeControlScript::fcs) {
-    f->SceneChange(kMenuScene);
+    f->SceneChange(scenes::kMenu);
   } else {
     engine().time().setTimeScale(1.f);
-    engine().loadScene(kMenuScene);
+    engine().loadScene(scenes::kMenu);
   }
 }
 
@@ -249,13 +241,9 @@ void EndScreenScript::ShowExpAddition() {
 }
 
 void EndScreenScript::BankCoins(int coins) {
-  furrow::KeyValueStore& store = engine().store();
-  if (pa) {
-    pa->harvestPoints = SaturatingAdd(pa->harvestPoints, coins);
-    store.setInt(keys::HarvestPoints, pa->harvestPoints);
-    show(harvestPointsAmount, std::to_string(pa->harvestPoints));
-  }
-  store.setInt(kCrownedCollectorProgress, SaturatingAdd(store.getInt(kCrownedCollectorProgress, 0), coins));
+  if (!pa) return;
+  pa->BankHarvestPoints(coins);
+  show(harvestPointsAmount, std::to_string(pa->harvestPoints));
 }
 
 float EndScreenScript::SegmentStart(int i) const {
