@@ -21,7 +21,6 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_animation.h"
 #include "player/player_abilities.h"
-#include "player/player_movement.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
 #include "run/level_script.h"

@@ -6,7 +6,6 @@
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
 #include "player/player_abilities.h"
-#include "player/player_movement.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
 #include "battle/battle_pass_kill_counter.h"

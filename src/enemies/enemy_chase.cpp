@@ -10,10 +10,7 @@
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
-#include "player/player_abilities.h"
-#include "player/player_movement.h"
 #include "player/player_script.h"
-#include "player/player_vitals.h"
 #include "battle/battle_run.h"
 
 using furrow::Entity;

@@ -4,10 +4,7 @@
 
 #include "enemies/enemy_health_script.h"
 #include "platform/core/engine.h"
-#include "player/player_abilities.h"
-#include "player/player_movement.h"
 #include "player/player_script.h"
-#include "player/player_vitals.h"
 #include "battle/battle_run.h"
 
 void EnemyLifetime::onUpdate() {

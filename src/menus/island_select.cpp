@@ -7,7 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
 #include "platform/storage/key_value_store.h"
-#include "shell/main_menu_setup.h"
+#include "menus/main_menu_setup.h"
 #include "shell/player_attributes.h"
 #include "shell/store_keys.h"
 

@@ -3,8 +3,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
 #include "platform/render/mesh_renderer.h"
-#include "player/player_abilities.h"
-#include "player/player_movement.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
 

@@ -14,7 +14,6 @@
 #include "player/player_script.h"
 #include "player/player_vitals.h"
 #include "player/projectile_trail.h"
-#include "battle/value_text_script.h"
 
 // Abilities
 #include "player/ability_selection.h"
@@ -35,7 +34,6 @@ void registerPlayerComponents(furrow::ComponentRegistry& registry) {
   registry.add<PlayerBulletRotate>();
   registry.add<EnemyTargetRotate>();
   registry.add<CoinBehaviour>();
-  registry.add<ValueTextScript>();
   registry.add<BulletScript>();
   registry.add<ExplosionBullet>();
   registry.add<CheeseShieldPivot>();

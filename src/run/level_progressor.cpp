@@ -3,8 +3,6 @@
 #include <string_view>
 
 #include "platform/core/entity.h"
-#include "player/player_abilities.h"
-#include "player/player_movement.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
 #include "run/level_script.h"

@@ -1,8 +1,6 @@
 #include "run/level_transition_script.h"
 
 #include "platform/core/entity.h"
-#include "player/player_abilities.h"
-#include "player/player_movement.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
 #include "run/level_script.h"

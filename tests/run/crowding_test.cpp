@@ -10,8 +10,6 @@
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/floating_joystick.h"
-#include "player/player_abilities.h"
-#include "player/player_movement.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
 #include "run/level_script.h"

@@ -15,8 +15,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "player/cheese_shield_pivot.h"
-#include "player/player_abilities.h"
-#include "player/player_movement.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
 #include "run/camera_script.h"
