@@ -203,9 +203,7 @@ void LevelScript::CreateNextStage() {
   }
   PlayerAttributes* pa = PlayerAttributes::pa;
   if (pa && chapter >= 1 && chapter <= PlayerAttributes::kChapters && !pa->chapterCleared[chapter - 1]) {
-    pa->cleared = true;
-    engine().store().setInt(keys::chapterUnlock(chapter), 1);
-    pa->chapterCleared[chapter - 1] = true;
+    pa->MarkChapterCleared(chapter);
     firstClear = true;
   }
   EndLevel();
@@ -291,14 +289,12 @@ void LevelScript::RecordRunEnd() {
   if (firstClear) {
     // The first clear fills the chapter's achievement and starts the next chapter's best at 0.
     firstClear = false;
-    pa->highscore = 0;
-    store.setInt(keys::Highscore, 0);
+    pa->SetHighscore(0);
     store.setInt(ChapterProgressKey(chapter), ChapterLength(chapter));
     return;
   }
   if (pa->highscore < stage && !pa->chapterCleared[chapter - 1]) {
-    pa->highscore = stage;
-    store.setInt(keys::Highscore, stage);
+    pa->SetHighscore(stage);
     store.setInt(ChapterProgressKey(chapter), stage);
   }
 }

@@ -123,6 +123,23 @@ void PlayerAttributes::BankHarvestPoints(int coins) {
   s.setInt(keys::CrownedCollectorProgress, SaturatingAdd(s.getInt(keys::CrownedCollectorProgress, 0), coins));
 }
 
+void PlayerAttributes::EnterChapter(int chapter) {
+  chapterEntered = chapter;
+  engine().store().setInt(keys::ChapterEntered, chapter);
+}
+
+void PlayerAttributes::MarkChapterCleared(int chapter) {
+  if (chapter < 1 || chapter > kChapters) return;
+  cleared = true;
+  chapterCleared[std::size_t(chapter - 1)] = true;
+  engine().store().setInt(keys::chapterUnlock(chapter), 1);
+}
+
+void PlayerAttributes::SetHighscore(int stage) {
+  highscore = stage;
+  engine().store().setInt(keys::Highscore, stage);
+}
+
 int PlayerAttributes::CalculateTotalHealth() {
   constexpr int kBaseHealth = 150;
   int sum = kBaseHealth;

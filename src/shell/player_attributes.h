@@ -62,6 +62,12 @@ class PlayerAttributes : public furrow::Component {
   /// Banks a run's coins: the harvest points and the collector's progress grow by `coins` (both stop
   /// at the largest balance) and are stored.
   void BankHarvestPoints(int coins);
+  /// The chapter (0-based) the player picked for the next run, stored.
+  void EnterChapter(int chapter);
+  /// The first clear of `chapter` (1-based): the menu moves on after it, and the clear is stored.
+  void MarkChapterCleared(int chapter);
+  /// The best stage reached in the chapter being played, stored.
+  void SetHighscore(int stage);
   /// The health of the equipped items: 150 plus the health of every equipped item (none before the
   /// item database exists). Stores that sum in `health` and returns it times `healthUpMultiplier`,
   /// rounded to the nearest whole number (ties to even).
