@@ -3,4 +3,6 @@
 #include "battle/value_text_script.h"
 #include "platform/core/component_registry.h"
 
-void registerBattleComponents(furrow::ComponentRegistry& registry) { registry.add<ValueTextScript>(); }
+void registerBattleComponents(furrow::ComponentRegistry& registry) {
+  registry.add<ValueTextScript>();
+}

@@ -3,4 +3,6 @@
 #include "equipment/item_database.h"
 #include "platform/core/component_registry.h"
 
-void registerEquipmentComponents(furrow::ComponentRegistry& registry) { registry.add<ItemDatabase>(); }
+void registerEquipmentComponents(furrow::ComponentRegistry& registry) {
+  registry.add<ItemDatabase>();
+}
