@@ -37,6 +37,8 @@ struct AbilityEntry {
   AbilityOffer offer = AbilityOffer::Always;
   /// The built-in player's liking for it among the cards offered (lower is liked more).
   int autopilotRank = 50;
+  /// The chance in 100 that an angel room offers it as the blessing (the chances add up to 100).
+  int angelOdds = 0;
   /// What choosing it does: to the farmhand, or to the shots it throws from now on.
   void (*effect)(PlayerScript& farmhand, ShotModifiers& shots) = nullptr;
 };
@@ -46,6 +48,10 @@ std::span<const AbilityEntry> AbilityTable();
 
 /// The entry named `name`, or nullptr for an unknown name.
 const AbilityEntry* FindAbility(std::string_view name);
+
+/// The blessing an angel room offers for `roll` (0 to 99): the entries with angel odds, each taking its
+/// share of the rolls in table order.
+std::string_view AngelBlessing(int roll);
 
 /// The angel room's heal: offered beside a blessing, not an ability the farmhand keeps.
 inline constexpr std::string_view kHealChoice = "Heal";

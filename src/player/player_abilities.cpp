@@ -132,7 +132,7 @@ void PlayerAbilities::OpenAngelChoice(furrow::Entity* angel) {
     if (auto* sel = screen->getComponent<AbilitySelection>()) {
       sel->isAngel = true;
       sel->ps = &farmhand();
-      sel->skill[0] = r < 40 ? "Heal Up" : r < 75 ? "Bullet Speed Up" : "Health Up";
+      sel->skill[0] = std::string(AngelBlessing(r));
       sel->skill[1] = std::string(kHealChoice);
     }
   }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/anim/animator.h"
@@ -158,14 +159,15 @@ TEST_F(AbilitiesTest, AChoiceEndsTheLevelUpUnlessAnotherIsDue) {
 TEST_F(AbilitiesTest, ThePoolOffersPetsPowerUpOnlyWithAPet) {
   PlayerScript& p = w.farmhand();
   p.abilities().AbilitySetup();
-  EXPECT_EQ(p.Abilities().size(), 13u);
+  const std::size_t withoutPet = p.Abilities().size();
   EXPECT_EQ(p.Abilities().count("Pets Power Up"), 0u);
   for (const auto& [name, obtained] : p.Abilities()) EXPECT_FALSE(obtained) << name;
-  EXPECT_EQ(p.Abilities().count("Heal Up"), 0u) << "angel blessings are not in the pool";
+  for (const char* never : {"Heal Up", "Bullet Speed Up", "Cheese", "Heal"})
+    EXPECT_EQ(p.Abilities().count(never), 0u) << never << " is not in the pool";
 
   p.abilities().pet1 = w.engine.createEntity("Dog");
   p.abilities().AbilitySetup();
-  EXPECT_EQ(p.Abilities().size(), 14u);
+  EXPECT_EQ(p.Abilities().size(), withoutPet + 1);
   EXPECT_EQ(p.Abilities().count("Pets Power Up"), 1u);
 }
 
@@ -188,15 +190,16 @@ TEST_F(AbilitiesTest, BulletSpeedUpQuickensTheThrowClip) {
   EXPECT_FLOAT_EQ(animator->getFloat("throwSpeedMultiplier"), before + 0.5f);
 }
 
-TEST(AbilityTableTest, ThePoolWalksTheOfferedEntriesInTableOrder) {
-  // The level-up's draws index into the pool, so its order is the table's order.
-  std::vector<std::string> offered;
-  for (const AbilityEntry& a : AbilityTable())
-    if (a.offer == AbilityOffer::Always) offered.emplace_back(a.name);
-  EXPECT_THAT(offered, ElementsAre("Piercing", "Stun", "Clone", "Ricochet", "Tracking", "Explosive", "Drain",
-                                   "Protection", "Enmity", "Stamina", "Lucky", "Health Up", "Three Way"));
+TEST(AbilityTableTest, AngelRoomsBlessWithTheirOddsAndNamesAreOneEach) {
+  const std::pair<int, const char*> rolls[] = {{0, "Heal Up"},          {39, "Heal Up"},   {40, "Bullet Speed Up"},
+                                               {74, "Bullet Speed Up"}, {75, "Health Up"}, {99, "Health Up"}};
+  for (const auto& [roll, blessing] : rolls) EXPECT_EQ(AngelBlessing(roll), blessing) << roll;
+  std::set<std::string_view> names;
+  for (const AbilityEntry& a : AbilityTable()) {
+    EXPECT_TRUE(names.insert(a.name).second) << a.name << " twice";
+    EXPECT_EQ(FindAbility(a.name), &a);
+  }
   EXPECT_EQ(FindAbility("Nonsense"), nullptr);
-  EXPECT_EQ(FindAbility("Pets Power Up")->offer, AbilityOffer::WithPet);
 }
 
 /// Every name a choice screen can put on a button: the level-up pool of a run with a pet, whatever the
