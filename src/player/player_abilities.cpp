@@ -24,7 +24,9 @@ int roundEven(float x) {
 }  // namespace
 
 PlayerScript& PlayerAbilities::farmhand() const {
-  return *entity().getComponent<PlayerScript>();
+  PlayerScript* f = entity().getComponent<PlayerScript>();
+  FURROW_ASSERT(f, "PlayerAbilities: a part of the farmhand on an entity without PlayerScript");
+  return *f;
 }
 
 void PlayerAbilities::onStart() {

@@ -27,7 +27,9 @@ void playSfx(std::string_view sound) {
 }  // namespace
 
 PlayerScript& PlayerMovement::farmhand() const {
-  return *entity().getComponent<PlayerScript>();
+  PlayerScript* f = entity().getComponent<PlayerScript>();
+  FURROW_ASSERT(f, "PlayerMovement: a part of the farmhand on an entity without PlayerScript");
+  return *f;
 }
 
 void PlayerMovement::onStart() {

@@ -106,7 +106,3 @@ furrow::Entity* PlayerScript::ProtectionShieldEntity() const {
 furrow::Entity* PlayerScript::CheeseShieldEntity() const {
   return abilities().CheeseShieldEntity();
 }
-
-void PlayerScript::visitFields(furrow::FieldVisitor&) {
-  // Everything the farmhand holds is in its parts.
-}

@@ -65,7 +65,6 @@ class PlayerScript : public furrow::Component {
 
   void onCreate() override;
   void onDestroy() override;
-  void visitFields(furrow::FieldVisitor& v) override;
 
   static void declareOperations(furrow::OperationList<PlayerScript>& ops) {
     ops.add("SetThrowPoints", &PlayerScript::SetThrowPoints);

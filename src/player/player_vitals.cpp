@@ -59,7 +59,9 @@ int roundEven(float x) {
 }  // namespace
 
 PlayerScript& PlayerVitals::farmhand() const {
-  return *entity().getComponent<PlayerScript>();
+  PlayerScript* f = entity().getComponent<PlayerScript>();
+  FURROW_ASSERT(f, "PlayerVitals: a part of the farmhand on an entity without PlayerScript");
+  return *f;
 }
 
 void PlayerVitals::onStart() {
