@@ -174,9 +174,10 @@ TEST_F(AbilitiesTest, ThePoolOffersPetsPowerUpOnlyWithAPet) {
 TEST_F(AbilitiesTest, AbilitiesOutsideThePoolAreAddedWhenChosen) {
   PlayerScript& p = w.farmhand();
   p.abilities().AbilitySetup();
+  const std::size_t pool = p.Abilities().size();
   p.AbilityEnabler("Bullet Speed Up");
   EXPECT_TRUE(p.HasAbility("Bullet Speed Up"));
-  EXPECT_EQ(p.Abilities().size(), 14u);
+  EXPECT_EQ(p.Abilities().size(), pool + 1);
 }
 
 TEST_F(AbilitiesTest, BulletSpeedUpQuickensTheThrowClip) {
