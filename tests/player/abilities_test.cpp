@@ -231,16 +231,14 @@ std::set<std::string> namesOnOffer(test::AbilityWorld& w, PlayerScript& p) {
   return names;
 }
 
-TEST_F(AbilitiesTest, EveryAbilityOnOfferHasItsOwnIconOnTheChoiceScreenAndThePausePanel) {
+TEST_F(AbilitiesTest, EveryAbilityOnOfferHasItsOwnDrawnIconAndACardLine) {
   PlayerScript& p = w.farmhand();
   const std::set<std::string> names = namesOnOffer(w, p);
   EXPECT_TRUE(names.count("Bullet Speed Up")) << "an angel room offers it";
   EXPECT_TRUE(names.count("Pets Power Up")) << "a run with a pet offers it";
 
-  furrow::Entity* choice = w.engine.instantiate(p.vitals().abilitySelection);
-  furrow::Entity* pause = w.engine.instantiate(*w.engine.templates().get("Player/PauseMenu"));
-  ASSERT_TRUE(choice && pause);
-  // Both screens show the entry's icon: one per ability, and drawn.
+  // Both screens show the icon the ability's entry names (the choice screen and pause panel tests
+  // show they do): one per ability, and drawn.
   std::set<std::string> used;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
