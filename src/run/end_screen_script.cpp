@@ -22,7 +22,6 @@
 #include "shell/balance.h"
 #include "shell/fade_control_script.h"
 #include "shell/player_attributes.h"
-#include "shell/store_keys.h"
 
 namespace {
 constexpr int kReviveSeconds = 5;
