@@ -20,7 +20,9 @@
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_animation.h"
+#include "player/player_abilities.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "run/level_script.h"
 #include "shell/ddol.h"
 
@@ -76,7 +78,7 @@ void fillRoom(furrow::Engine& e, const furrow::Template& chaser, const furrow::V
 /// The fight goes on at full speed: the farmhand does not die, and the room counts as fought in, so the
 /// coins wait on the floor and no level-up stops the game for a choice.
 void keepGoing(furrow::Engine& e, PlayerScript& p) {
-  p.healthPoints = p.healthMax = 1000000;
+  p.vitals().healthPoints = p.vitals().healthMax = 1000000;
   if (LevelScript::ls) LevelScript::ls->enemiesAlive = true;
   e.time().setTimeScale(1.f);
 }
@@ -98,9 +100,9 @@ void BM_Battle40Chasers(benchmark::State& state) {
     state.SkipWithError("no battle: the farmhand or the chaser template is missing");
     return;
   }
-  p->threeWay = true;
-  p->pierce = true;
-  p->ricochet = 1;
+  p->abilities().threeWay = true;
+  p->abilities().shots.pierce = true;
+  p->abilities().shots.ricochet = 1;
   const furrow::Vec3 centre = p->entity().transform().position();
   int placed = 0;
   // Let the crowd gather and the throws start before measuring.

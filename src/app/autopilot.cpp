@@ -14,7 +14,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "enemies/enemy_chase.h"
+#include "player/ability_table.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "run/end_screen_script.h"
 #include "run/level_script.h"
 
@@ -90,14 +92,6 @@ std::vector<std::string> reviveButtons(const std::string& setting) {
   return {};
 }
 
-const std::vector<std::string>& abilityPreference() {
-  static const std::vector<std::string> order{
-      "Three Way", "Piercing",  "Ricochet", "Health Up",  "Protection", "Drain",         "Stamina",
-      "Explosive", "Tracking",  "Heal Up",  "Stun",       "Lucky",      "Bullet Speed Up", "Enmity",
-      "Cheese",    "Clone",     "Pets Power Up"};
-  return order;
-}
-
 Autopilot::Autopilot(furrow::Engine& engine, furrow::ScriptedInput& input, Plan plan)
     : engine_(engine), input_(input), plan_(std::move(plan)) {}
 
@@ -122,10 +116,10 @@ Seen Autopilot::look() const {
   const bool battle = ls && p && p->entity().activeInHierarchy();
   if (battle) {
     s.inBattle = true;
-    s.alive = p->healthPoints > 0;
+    s.alive = p->vitals().healthPoints > 0;
     s.ended = ls->HasEnded();
     s.player = p->entity().transform().position();
-    s.health = p->healthMax > 0 ? float(p->healthPoints) / float(p->healthMax) : 1.f;
+    s.health = p->vitals().healthMax > 0 ? float(p->vitals().healthPoints) / float(p->vitals().healthMax) : 1.f;
     s.enemiesAlive = ls->enemiesAlive;
   }
   // One look over everything active: the enemies, angel lights, the way out and its gate, coins, and a
@@ -534,10 +528,9 @@ Decision Autopilot::decide(const Seen& seen, long long frame) {
       return {Decision::Kind::Idle, {}, {}, "choosing"};
     // Low on health a heal comes first; otherwise the preference, then the order offered.
     auto rank = [&](const std::string& label) {
-      if (label == "Heal") return seen.health < 0.6f ? -1 : 100;
-      const auto& order = abilityPreference();
-      const auto it = std::find(order.begin(), order.end(), label);
-      return it == order.end() ? 50 : int(it - order.begin());
+      if (label == kHealChoice) return seen.health < 0.6f ? -1 : 100;
+      const AbilityEntry* ability = FindAbility(label);
+      return ability ? ability->autopilotRank : 50;
     };
     const Seen::Button* best = &seen.buttons.front();
     for (const auto& b : seen.buttons)

@@ -39,9 +39,12 @@
 #include "equipment/serializer.h"
 #include "shell/ddol.h"
 #include "shell/player_attributes.h"
+#include "battle/battle_components.h"
 #include "enemies/enemy_components.h"
+#include "equipment/equipment_components.h"
 #include "menus/menu_components.h"
 #include "player/player_components.h"
+#include "progression/progression_components.h"
 #include "run/run_components.h"
 #include "shell/shell_components.h"
 
@@ -126,11 +129,15 @@ void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   furrow::registerAnimComponents(registry);
   furrow::WorldServices::registerComponents(registry);
   furrow::ui::registerUiComponents(registry);
+  // Each game folder registers its own types, from the bottom of src/game_layers.txt up.
+  registerBattleComponents(registry);
+  registerEquipmentComponents(registry);
   registerShellComponents(registry);
-  registerRunComponents(registry);
+  registerProgressionComponents(registry);
+  registerMenuComponents(registry);
   registerPlayerComponents(registry);
   registerEnemyComponents(registry);
-  registerMenuComponents(registry);
+  registerRunComponents(registry);
 }
 
 int GameApp::run() {

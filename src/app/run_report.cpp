@@ -5,8 +5,10 @@
 #include "equipment/item_database.h"
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
+#include "player/player_abilities.h"
 #include "player/player_script.h"
-#include "progression/battle_pass_kill_counter.h"
+#include "player/player_vitals.h"
+#include "battle/battle_pass_kill_counter.h"
 #include "run/end_screen_script.h"
 #include "run/level_script.h"
 #include "shell/player_attributes.h"
@@ -37,7 +39,7 @@ void RunReport::run(furrow::Engine& engine) {
   }
   RunRecord& r = runs_.back();
   const PlayerScript* p = PlayerScript::player;
-  if (p && p->revived) r.revived = true;
+  if (p && p->vitals().revived) r.revived = true;
   if (!ls->HasEnded() || !r.ended) {
     // The figures stay as they were in the frame the run ended (until a revive resumes it).
     r.chapter = ls->chapter;
@@ -47,15 +49,15 @@ void RunReport::run(furrow::Engine& engine) {
     r.frames = time.frameCount() - startFrame_;
     r.gameSeconds = time.time() - startTime_;
     if (p) {
-      r.coins = p->harvestPoints;
+      r.coins = p->vitals().harvestPoints;
       r.level = p->Level();
-      r.abilities = p->abilitiesObtained;
+      r.abilities = p->abilities().abilitiesObtained;
     }
   }
   if (ls->HasEnded()) {
     if (!r.ended) {
       r.ended = true;
-      r.cleared = p && p->healthPoints > 0 && ls->stage >= ls->maxStage;
+      r.cleared = p && p->vitals().healthPoints > 0 && ls->stage >= ls->maxStage;
       sinceEnd_ = 0;
     } else {
       ++sinceEnd_;
@@ -64,7 +66,7 @@ void RunReport::run(furrow::Engine& engine) {
     r.ended = r.cleared = false;
     sinceEnd_ = 0;
   }
-  if (p && p->healthMax > 0 && p->healthPoints <= 0) r.died = true;  // (0 of 0 before it has started)
+  if (p && p->vitals().healthMax > 0 && p->vitals().healthPoints <= 0) r.died = true;  // (0 of 0 before it has started)
 
   // The end screen's tally and loot.
   const PlayerAttributes* pa = PlayerAttributes::pa;

@@ -11,7 +11,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "player/player_script.h"
-#include "run/level_script.h"
+#include "battle/battle_run.h"
 
 using furrow::Entity;
 using furrow::Vec3;
@@ -65,8 +65,8 @@ void EnemyChase::onStart() {
   }
   hasAttackAnimation = anim && anim->hasParameter("attack");
 
-  const LevelScript* ls = LevelScript::ls;
-  damage = ScaleDamage(damage, ls ? ls->chapter : 1, ls ? ls->stage : 0);
+  const BattleRun* run = BattleRun::current;
+  damage = ScaleDamage(damage, run ? run->Chapter() : 1, run ? run->Stage() : 0);
 }
 
 void EnemyChase::onUpdate() {

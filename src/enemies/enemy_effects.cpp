@@ -5,7 +5,7 @@
 #include "enemies/enemy_health_script.h"
 #include "platform/core/engine.h"
 #include "player/player_script.h"
-#include "run/level_script.h"
+#include "battle/battle_run.h"
 
 void EnemyLifetime::onUpdate() {
   if (lifetimeCD < 0.f) lifetimeCD = lifetime;
@@ -20,7 +20,7 @@ void EnemyLifetime::visitFields(furrow::FieldVisitor& v) {
 
 void ThornPatch::onStart() {
   lifetimeCD = lifetime;
-  if (LevelScript::ls && damage > 0) damage *= LevelScript::ls->chapter;
+  if (BattleRun::current && damage > 0) damage *= BattleRun::current->Chapter();
 }
 
 void ThornPatch::onUpdate() {

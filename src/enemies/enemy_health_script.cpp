@@ -16,12 +16,15 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "battle/bar_fill.h"
+#include "battle/battle_pass_kill_counter.h"
+#include "battle/battle_run.h"
+#include "battle/value_text_script.h"
 #include "player/bullet_script.h"
 #include "player/explosion_bullet.h"
+#include "player/player_abilities.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
-#include "player/value_text_script.h"
-#include "progression/battle_pass_kill_counter.h"
-#include "run/level_script.h"
 #include "shell/audio_manager.h"
 #include "shell/object_pooler.h"
 #include "shell/player_attributes.h"
@@ -49,7 +52,7 @@ ui::RectTransform* childRect(Entity& bar, std::string_view name) {
 }
 
 void setXScale(ui::RectTransform* r, float x) {
-  if (r) r->transform().setLocalScale(Vec3(x, 1.f, 1.f));
+  if (r) battle::SetBarFill(*r, x);
 }
 
 }  // namespace
@@ -77,9 +80,9 @@ Vec2 EnemyHealthScript::CanvasSize() const {
 }
 
 void EnemyHealthScript::onStart() {
-  const LevelScript* ls = LevelScript::ls;
-  const int chapter = ls ? ls->chapter : 1;
-  const int stage = ls ? ls->stage : 0;
+  const BattleRun* run = BattleRun::current;
+  const int chapter = run ? run->Chapter() : 1;
+  const int stage = run ? run->Stage() : 0;
   maxHealth = health = ScaleHealth(baseHealth, chapter, stage);
 
   canvasSize = CanvasSize();
@@ -142,18 +145,16 @@ void EnemyHealthScript::onTriggerEnter(const furrow::TriggerEvent& e) {
   const std::string_view tag = e.otherTag;
   Entity* other = e.other.get();
   if (tag == "Bullet") {
+    // The whole hit is handled here: the damage, then the projectile's own effects.
     TakeDamage();
     BulletScript* bullet = other ? other->getComponentInParent<BulletScript>() : nullptr;
     if (!bullet && other) bullet = other->getComponentInChildren<BulletScript>(true);
     const int carried = bullet ? bullet->damage : 0;
-    const std::int64_t step = engine().time().fixedStepCount();
-    if (step != hitsStep) {
-      stepHits.clear();
-      hitsStep = step;
-    }
-    stepHits.push_back({bullet, health});
+    const float healthBefore = health;
     ApplyDamage(carried + engine().random().range(-10, 11), bullet && bullet->critical);
-    if (bullet && bullet->stun) RunStun(0.75f);
+    if (bullet && bullet->shot.stun) RunStun(0.75f);
+    furrow::Component* hitCollider = e.thisCollider.getComponent();
+    if (bullet && hitCollider) bullet->HitEnemy(hitCollider->entity(), hitCollider, healthBefore);
   }
   if (tag == "Explosion") {
     TakeDamage();
@@ -162,13 +163,6 @@ void EnemyHealthScript::onTriggerEnter(const furrow::TriggerEvent& e) {
     ApplyDamage((explosion ? explosion->damage : 0) + engine().random().range(-3, 3));
   }
   if (tag == "Cheese") RunStun(2.f);
-}
-
-float EnemyHealthScript::HealthBeforeHitBy(const furrow::Component* bullet) const {
-  if (hitsStep == engine().time().fixedStepCount())
-    for (const HitRecord& r : stepHits)
-      if (r.bullet == bullet) return r.healthBefore;
-  return health;
 }
 
 void EnemyHealthScript::ApplyDamage(int d, bool critical) {
@@ -246,20 +240,16 @@ void EnemyHealthScript::DeathStep() {
   for (furrow::Collider* c : colliders)
     c->setEnabled(false);
   if (coll) coll->setEnabled(false);
-  if (PlayerScript* p = PlayerScript::player) {
-    p->selectedTarget = {};
-    if (Entity* marker = p->targetEffectRef.get()) engine().destroy(marker);
-    p->targetEffectRef = {};
-  }
+  if (PlayerScript* p = PlayerScript::player) p->movement().ForgetTarget();
 }
 
 void EnemyHealthScript::Dead() {
   if (counted) return;  // the death clip tells once
   counted = true;
-  if (LevelScript::ls) LevelScript::ls->EnemyCheck();
+  if (BattleRun::current) BattleRun::current->EnemyDied();
   if (PlayerAttributes::pa) PlayerAttributes::pa->enemiesKilled += 1;
   BattlePassKillCounter::monstersKilled += 1;
-  if (PlayerScript::player && PlayerScript::player->lucky) coinsToSpawn += engine().random().range(1, 3);
+  if (PlayerScript::player && PlayerScript::player->abilities().lucky) coinsToSpawn += engine().random().range(1, 3);
   const float waitTime = coinsToSpawn > 0 ? 0.5f / float(coinsToSpawn) : 0.f;
   startRoutine(SpawnCoins(waitTime));
 }

@@ -38,10 +38,6 @@ class EnemyHealthScript : public furrow::Component {
   furrow::TemplateRef gooSplatterPrefab, deathSpiritPrefab, purpleCloudPrefab;
 
   float MaxHealth() const { return maxHealth; }
-  /// The health this enemy had when `bullet`'s hit arrived in the current physics step, or its health
-  /// now when that projectile has not hit it in this step. The projectile judges its kill effects by
-  /// it, whichever of the two hears the contact first.
-  float HealthBeforeHitBy(const furrow::Component* bullet) const;
   bool IsDead() const { return dead; }
   /// True while a stun holds the enemy (either of its phases).
   bool IsStunned() const { return speedHolds > 0 || lungeHolds > 0; }
@@ -86,13 +82,6 @@ class EnemyHealthScript : public furrow::Component {
  private:
   float maxHealth = 0.f;
   bool dead = false;
-  // Health before each projectile hit of the physics step `hitsStep`.
-  struct HitRecord {
-    const furrow::Component* bullet;
-    float healthBefore;
-  };
-  std::vector<HitRecord> stepHits;
-  std::int64_t hitsStep = -1;
   furrow::Ref<furrow::ui::RectTransform> healthTaken;
   furrow::Ref<furrow::ui::RectTransform> healthGameObject;
   furrow::Ref<furrow::ui::RectTransform> healthBar;

@@ -6,10 +6,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
-#include "platform/storage/key_value_store.h"
-#include "shell/main_menu_setup.h"
+#include "menus/main_menu_setup.h"
 #include "shell/player_attributes.h"
-#include "shell/store_keys.h"
 
 namespace {
 /// Above this speed a fling is left to run before an island is chosen.
@@ -124,7 +122,7 @@ void IslandSelect::End() {
 
 void IslandSelect::ChangeIsland() {
   const int g = groupShortDist;
-  if (pa) pa->chapterEntered = g;
+  if (pa) pa->EnterChapter(g);
   const std::size_t first = std::size_t(3 * g);
   if (islandSprites.size() >= first + 3) {
     ShowPicture(backIsland.get(), islandSprites[first]);
@@ -139,7 +137,6 @@ void IslandSelect::ChangeIsland() {
                               : "Highest Stage: " + std::to_string(pa ? pa->highscore : 0) + "/" +
                                     std::to_string(MainMenuSetup::StageCount(g)));
   }
-  engine().store().setInt(keys::ChapterEntered, g);
   trigger("hide");
 }
 

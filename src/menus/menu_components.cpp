@@ -5,6 +5,7 @@
 #include "menus/island_select.h"
 #include "menus/main_menu_bar_script.h"
 #include "menus/main_menu_pop_up.h"
+#include "menus/main_menu_setup.h"
 #include "menus/scroll_rect_ex.h"
 #include "menus/second_scroll_rect.h"
 #include "platform/core/component_registry.h"
@@ -17,4 +18,5 @@ void registerMenuComponents(furrow::ComponentRegistry& registry) {
   registry.add<MainMenuBarScript>();
   registry.add<IslandEnlarge>();
   registry.add<IslandSelect>();
+  registry.add<MainMenuSetup>();
 }

@@ -5,37 +5,11 @@
 #include "platform/core/entity.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "player/ability_table.h"
 #include "player/player_script.h"
 #include "shell/audio_manager.h"
 
 namespace {
-
-/// Every ability a card can name, at its icon's index in the icon arrays, with one plain line for its
-/// card: what choosing it does to the farmhand.
-struct AbilityCard {
-  std::string_view ability;
-  std::string_view line;
-};
-constexpr std::array<AbilityCard, kAbilityIconCount> kCards = {{
-    {"Heal", "Get back some of your health"},
-    {"Heal Up", "Heals give you more health"},
-    {"Health Up", "More maximum health"},
-    {"Piercing", "Throws go through enemies"},
-    {"Stun", "Hits stun enemies"},
-    {"Clone", "A kill may leave a clone of you"},
-    {"Ricochet", "Throws bounce off a wall"},
-    {"Tracking", "Throws home in on the target"},
-    {"Explosive", "Defeated enemies explode"},
-    {"Pets Power Up", "Your pets hit harder"},
-    {"Drain", "Kills heal you"},
-    {"Protection", "A circling shield stops shots"},
-    {"Cheese", "Circling cheese stuns enemies"},
-    {"Enmity", "Run faster the more health you have lost"},
-    {"Stamina", "Hit harder the more health you have lost"},
-    {"Lucky", "Enemies drop more coins"},
-    {"Three Way", "Throw three at once"},
-    {"Bullet Speed Up", "Throw faster"},
-}};
 
 /// The name on a button: its "Text" child, else its first label.
 furrow::ui::Text* labelOf(furrow::Entity* b) {
@@ -61,17 +35,6 @@ furrow::ui::Image* iconOf(furrow::Entity* b) {
 
 }  // namespace
 
-int AbilityIconIndex(std::string_view ability) {
-  for (int i = 0; i < kAbilityIconCount; ++i)
-    if (kCards[std::size_t(i)].ability == ability) return i;
-  return -1;
-}
-
-std::string_view AbilityDescription(std::string_view ability) {
-  const int i = AbilityIconIndex(ability);
-  return i < 0 ? std::string_view() : kCards[std::size_t(i)].line;
-}
-
 void AbilitySelection::onStart() {
   anim = entity().getComponent<furrow::Animator>();
   furrow::Animator* a = anim.get();
@@ -89,10 +52,11 @@ void AbilitySelection::onStart() {
   for (const furrow::EntityRef& b : button) {
     furrow::ui::Text* t = labelOf(b.get());
     if (!t) continue;
-    if (furrow::ui::Text* d = descriptionOf(b.get())) d->setText(std::string(AbilityDescription(t->text)));
-    const int icon = AbilityIconIndex(t->text);
-    if (icon < 0) continue;
-    if (furrow::ui::Image* img = iconOf(b.get())) img->sprite = spriteArray[std::size_t(icon)];
+    const AbilityEntry* ability = FindAbility(t->text);
+    if (furrow::ui::Text* d = descriptionOf(b.get()))
+      d->setText(ability ? std::string(ability->description) : std::string());
+    if (!ability) continue;
+    if (furrow::ui::Image* img = iconOf(b.get())) img->sprite = std::string(ability->icon);
   }
 }
 
@@ -122,6 +86,5 @@ void AbilitySelection::visitFields(furrow::FieldVisitor& v) {
   v.field("isLevel", isLevel);
   v.field("skill", skill);
   v.field("button", button);
-  v.field("spriteArray", spriteArray);
   v.state("canSelect", canSelect);
 }

@@ -12,18 +12,9 @@ class Animator;
 }
 class PlayerScript;
 
-/// Number of ability icons (0 "Heal" ... 16 "Three Way", 17 "Bullet Speed Up").
-inline constexpr int kAbilityIconCount = 18;
-
-/// The icon index of an ability in the icon arrays, or -1 for a name without an icon (unknown names).
-int AbilityIconIndex(std::string_view ability);
-
-/// What an ability does, in one short line for its card on the choice screen; empty for an unknown name.
-std::string_view AbilityDescription(std::string_view ability);
-
 /// The choice screen of a level-up, an angel room or a devil: three (or two) buttons, each naming an
-/// ability with its icon and a line on what it does; the first click applies it to the farmhand and the
-/// screen goes.
+/// ability with its icon and a line on what it does (both from the ability table); the first click
+/// applies it to the farmhand and the screen goes.
 class AbilitySelection : public furrow::Component {
   FURROW_COMPONENT(AbilitySelection)
 
@@ -34,7 +25,6 @@ class AbilitySelection : public furrow::Component {
   bool isLevel = false;
   std::array<std::string, 3> skill;
   std::array<furrow::EntityRef, 3> button;
-  std::array<std::string, kAbilityIconCount> spriteArray;
 
   /// Animation event: the buttons may be chosen.
   void CanSelect();

@@ -9,9 +9,10 @@
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
-#include "enemies/enemy_health_script.h"
 #include "player/explosion_bullet.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "shell/audio_manager.h"
 
 namespace {
@@ -55,49 +56,42 @@ void BulletScript::onUpdate() {
 
   PlayerScript* player = PlayerScript::player;
   // Standing time (pause, the level-up choice) holds the homing too.
-  if (tracking && player && player->selectedTarget && dt > 0.f) {
+  const PlayerMovement* thrower = player ? &player->movement() : nullptr;
+  if (shot.tracking && thrower && thrower->selectedTarget && dt > 0.f) {
     if (trackingTimer < trackingTimerLimit) {
       trackingTimer += dt;
-      const furrow::Vec3 target = player->selectedTarget->transform().position();
-      transform().setPosition(moveTowards(transform().position(), target, player->bulletSpeed / 40.f));
+      const furrow::Vec3 target = thrower->selectedTarget->transform().position();
+      transform().setPosition(moveTowards(transform().position(), target, thrower->bulletSpeed / 40.f));
     }
-    if (trackingTimer >= trackingTimerLimit) tracking = false;
+    if (trackingTimer >= trackingTimerLimit) shot.tracking = false;
   }
 }
 
-void BulletScript::onTriggerEnter(const furrow::TriggerEvent& e) {
-  if (std::string_view(e.otherTag) != "Enemy") return;
-  furrow::Entity* enemy = e.other.get();
-  if (!enemy) return;
-  // An enemy has a trigger that takes hits and a solid body that pushes, and a throw overlaps both:
-  // only the collider the enemy takes hits on counts, so every effect follows one hit the enemy took.
-  const EnemyHealthScript* health = enemy->getComponentInParent<EnemyHealthScript>();
-  if (health && health->HitCollider() && e.otherCollider.getComponent() != health->HitCollider()) return;
+void BulletScript::HitEnemy(furrow::Entity& enemy, furrow::Component* hitCollider, float healthBefore) {
+  if (!enemy.compareTag("Enemy")) return;
   furrow::Engine& eng = engine();
-  const furrow::Vec3 enemyPos = enemy->transform().position();
+  const furrow::Vec3 enemyPos = enemy.transform().position();
 
-  if (stun) {
+  if (shot.stun) {
     float height = 0.f;
-    if (auto* coll = dynamic_cast<furrow::Collider*>(e.otherCollider.getComponent()))
-      height = coll->bounds().size().y;
-    createAt(eng, stunPrefab, enemyPos + furrow::Vec3(0.f, height, 0.f), furrow::identityRotation(), enemy);
+    if (auto* coll = dynamic_cast<furrow::Collider*>(hitCollider)) height = coll->bounds().size().y;
+    createAt(eng, stunPrefab, enemyPos + furrow::Vec3(0.f, height, 0.f), furrow::identityRotation(), &enemy);
   }
 
-  if (!pierce) entity().setActive(false);
+  if (!shot.pierce) entity().setActive(false);
 
-  // The enemy takes the damage itself (with its own spread); a hit that should kill sets off the
-  // kill effects here.
-  if (health && !(health->HealthBeforeHitBy(this) > float(damage))) {
-    if (explosive) {
+  // A hit that should kill (the carried damage, without the enemy's spread) sets off the kill effects.
+  if (!(healthBefore > float(damage))) {
+    if (shot.explosive) {
       if (furrow::Entity* ex = createAt(eng, explosionPrefab, enemyPos, templateRotation(explosionPrefab)))
         if (auto* eb = ex->getComponentInChildren<ExplosionBullet>(true)) eb->damage = damage;
     }
-    if (drain && PlayerScript::player) {
-      PlayerScript* p = PlayerScript::player;
-      p->HealPlayer(int(std::nearbyint(p->healModifier * float(p->healthMax / 15))));
+    if (shot.drain && PlayerScript::player) {
+      PlayerVitals& v = PlayerScript::player->vitals();
+      v.HealPlayer(int(std::nearbyint(v.healModifier * float(v.healthMax / 15))));
     }
     // The draw is made whether or not a clone template is set, so that a run's draws do not depend on it.
-    if (clone && eng.random().value() > 0.15f && clonePrefab) {
+    if (shot.clone && eng.random().value() > 0.15f && clonePrefab) {
       // The clone's power is half this damage (PlayerCloneScript.power = damage / 2), set here once
       // the clone's behaviour exists.
       createAt(eng, clonePrefab, furrow::Vec3(enemyPos.x, 0.5f, enemyPos.z), furrow::identityRotation());
@@ -113,13 +107,13 @@ void BulletScript::onTriggerEnter(const furrow::TriggerEvent& e) {
 void BulletScript::onCollisionEnter(const furrow::CollisionEvent& e) {
   if (e.otherLayer != furrow::layers::kWall) return;
   if (!entity().activeInHierarchy()) return;
-  if (bounce <= 0) {
+  if (shot.ricochet <= 0) {
     if (AudioManager::instance) AudioManager::instance->Play("HitWall", "SFX");
     createAt(engine(), hitWallEffectPrefab, transform().position(), furrow::identityRotation());
     entity().setActive(false);
     return;
   }
-  bounce -= 1;
+  shot.ricochet -= 1;
   furrow::Vec3 normal = e.contacts.empty() ? -glm::normalize(lastVelocity) : e.contacts.front().normal;
   // Stay in the plane of the flight: walls stand upright.
   normal.y = 0.f;
@@ -134,18 +128,18 @@ void BulletScript::onCollisionEnter(const furrow::CollisionEvent& e) {
 void BulletScript::onCollisionExit(const furrow::CollisionEvent& e) {
   if (e.otherLayer != furrow::layers::kWall) return;
   // Leaving a wall with bounces in hand only happens by being taken off it.
-  if (bounce != 0) entity().setActive(false);
+  if (shot.ricochet != 0) entity().setActive(false);
 }
 
 void BulletScript::visitFields(furrow::FieldVisitor& v) {
   v.field("damage", damage);
-  v.field("bounce", bounce);
-  v.field("pierce", pierce);
-  v.field("stun", stun);
-  v.field("clone", clone);
-  v.field("tracking", tracking);
-  v.field("explosive", explosive);
-  v.field("drain", drain);
+  v.field("bounce", shot.ricochet);
+  v.field("pierce", shot.pierce);
+  v.field("stun", shot.stun);
+  v.field("clone", shot.clone);
+  v.field("tracking", shot.tracking);
+  v.field("explosive", shot.explosive);
+  v.field("drain", shot.drain);
   v.field("critical", critical);
   v.field("cat", cat);
   v.field("catExplosionDamage", catExplosionDamage);

@@ -4,7 +4,7 @@
 #include "platform/core/entity.h"
 #include "platform/physics/rigid_body.h"
 #include "player/player_script.h"
-#include "run/level_script.h"
+#include "battle/battle_run.h"
 
 namespace {
 constexpr float kPopHeight = 2.f;
@@ -54,7 +54,7 @@ void CoinBehaviour::onFixedUpdate() {
   if (body) body->setVelocity(furrow::Vec3(0.f));
   if (t.position().y < kHoverHeight) t.translate(furrow::Vec3(0.f, 0.8f * dt, 0.f), furrow::Space::World);
 
-  if (LevelScript::ls && LevelScript::ls->enemiesAlive) {
+  if (BattleRun::current && BattleRun::current->EnemiesAlive()) {
     t.rotate(furrow::Vec3(0.f, 1.f, 0.f), 30.f * dt, furrow::Space::World);
     return;
   }

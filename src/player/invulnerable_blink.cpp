@@ -4,11 +4,12 @@
 #include "platform/core/entity.h"
 #include "platform/render/mesh_renderer.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 
 void InvulnerableBlink::onLateUpdate() {
   const PlayerScript* p = entity().getComponent<PlayerScript>();
   // A dead farmhand keeps the flag of its last hit: the death clip is not part of the window.
-  const bool window = p && p->invulnerable && p->healthPoints > 0;
+  const bool window = p && p->vitals().invulnerable && p->vitals().healthPoints > 0;
   if (!window) {
     Stop();
     return;

@@ -1,10 +1,13 @@
 #include "player/pause_menu.h"
 
+#include "battle/scene_index.h"
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "player/ability_table.h"
+#include "player/player_abilities.h"
 #include "player/player_script.h"
 #include "shell/fade_control_script.h"
 
@@ -43,7 +46,7 @@ void PauseMenu::OnClickOut() {
 
 void PauseMenu::BackToMenu() {
   if (FadeControlScript::fcs) {
-    FadeControlScript::fcs->SceneChange(1);
+    FadeControlScript::fcs->SceneChange(scenes::kMenu);
     return;
   }
   // Started without the shell (a battle on its own): the run starts over.
@@ -59,7 +62,7 @@ void PauseMenu::ShowAbilities() {
 furrow::Routine PauseMenu::SlotRoutine() {
   if (!player) player = PlayerScript::player;
   // A copy: the list is walked over several frames.
-  const std::vector<std::string> names = player ? player->abilitiesObtained : std::vector<std::string>{};
+  const std::vector<std::string> names = player ? player->abilities().abilitiesObtained : std::vector<std::string>{};
   furrow::Entity* parent = pauseMenuTransform.get();
   for (std::size_t k = 0; k < names.size(); ++k) {
     furrow::Entity* slot = engine().instantiate(abilityPrefab, parent);
@@ -69,9 +72,8 @@ furrow::Routine PauseMenu::SlotRoutine() {
         rt->setAnchoredPosition(at);
       else
         slot->transform().setLocalPosition(furrow::Vec3(at, 0.f));
-      const int icon = AbilityIconIndex(names[k]);
-      if (icon >= 0)
-        if (auto* img = slot->getComponentInChildren<furrow::ui::Image>(true)) img->sprite = spriteArray[std::size_t(icon)];
+      if (const AbilityEntry* ability = FindAbility(names[k]))
+        if (auto* img = slot->getComponentInChildren<furrow::ui::Image>(true)) img->sprite = std::string(ability->icon);
       abilityGameObjects.push_back(slot);
     }
     co_await furrow::wait::realSeconds(0.2f);
@@ -82,7 +84,6 @@ furrow::Routine PauseMenu::SlotRoutine() {
 void PauseMenu::visitFields(furrow::FieldVisitor& v) {
   v.field("abilityPrefab", abilityPrefab);
   v.field("pauseMenuTransform", pauseMenuTransform);
-  v.field("spriteArray", spriteArray);
   v.field("panel", panel);
   v.state("player", player);
   v.state("abilityGameObjects", abilityGameObjects);

@@ -7,7 +7,6 @@
 #include "platform/core/component.h"
 #include "platform/core/field_visitor.h"
 #include "platform/core/routine.h"
-#include "player/ability_selection.h"
 
 class PlayerScript;
 
@@ -22,7 +21,6 @@ class PauseMenu : public furrow::Component {
  public:
   furrow::TemplateRef abilityPrefab;
   furrow::EntityRef pauseMenuTransform;
-  std::array<std::string, kAbilityIconCount> spriteArray;
   /// The panel opened by the pause button (holds the resume and menu buttons and the ability list).
   furrow::EntityRef panel;
 

@@ -1,164 +1,173 @@
-// The farmhand's in-run abilities: the pool a level-up picks from, what each choice does, the shields,
+// The farmhand's in-run abilities: the pool a level-up picks from, applying a choice, the shields,
 // and the angel room's offer.
+#include "player/player_abilities.h"
+
 #include <cmath>
 #include <string>
 
-#include "platform/anim/animator.h"
+#include "battle/battle_run.h"
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/text.h"
 #include "player/ability_selection.h"
 #include "player/cheese_shield_pivot.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "player/protect_shield.h"
-#include "run/level_script.h"
 
 namespace {
 
-/// What a level-up may offer, in the order it walks them.
-constexpr const char* kPool[] = {"Piercing", "Stun",      "Clone",         "Ricochet",  "Tracking",
-                                 "Explosive", "Drain",    "Protection",    "Enmity",    "Stamina",
-                                 "Pets Power Up", "Lucky", "Health Up",    "Three Way"};
-
-int roundEven(float x) { return int(std::nearbyint(x)); }
+int roundEven(float x) {
+  return int(std::nearbyint(x));
+}
 
 }  // namespace
 
-void PlayerScript::AbilitySetup() {
+PlayerScript& PlayerAbilities::farmhand() const {
+  PlayerScript* f = entity().getComponent<PlayerScript>();
+  FURROW_ASSERT(f, "PlayerAbilities: a part of the farmhand on an entity without PlayerScript");
+  return *f;
+}
+
+void PlayerAbilities::onStart() {
+  AbilitySetup();
+  PetSetUp();
+}
+
+void PlayerAbilities::AbilitySetup() {
   abilities.clear();
   abilityPoolOrder.clear();
   const bool hasPet = bool(pet1) || bool(pet2);
-  for (const char* name : kPool) {
-    if (std::string_view(name) == "Pets Power Up" && !hasPet) continue;
-    abilities[name] = false;
-    abilityPoolOrder.emplace_back(name);
+  for (const AbilityEntry& a : AbilityTable()) {
+    if (a.offer == AbilityOffer::Never || (a.offer == AbilityOffer::WithPet && !hasPet)) continue;
+    abilities[std::string(a.name)] = false;
+    abilityPoolOrder.emplace_back(a.name);
   }
 }
 
-void PlayerScript::PetSetUp() {
+void PlayerAbilities::PetSetUp() {
   // Pets come from the loadout's pet flags; while the loadout names no pet there is none to create.
 }
 
-bool PlayerScript::HasAbility(const std::string& name) const {
+bool PlayerAbilities::HasAbility(const std::string& name) const {
   auto it = abilities.find(name);
   return it != abilities.end() && it->second;
 }
 
-void PlayerScript::RecomputeHealthAbilities() {
-  if (healthMax <= 0) return;
-  const float m = float(healthMax - healthPoints) / float(healthMax);
-  if (stamina) power = roundEven(float(basePower) * (1.f + 2.f * m));
-  if (enmity) movementSpeed = originalMovementSpeed + 2.f * m;
+std::vector<std::string> PlayerAbilities::RemainingPool() const {
+  std::vector<std::string> remaining;
+  if (!abilityPoolOrder.empty()) {
+    for (const std::string& name : abilityPoolOrder)
+      if (!HasAbility(name)) remaining.push_back(name);
+  } else {
+    for (const auto& [name, obtained] : abilities)
+      if (!obtained) remaining.push_back(name);
+  }
+  return remaining;
 }
 
-void PlayerScript::AbilityEnabler(const std::string& ability) {
-  furrow::Engine& eng = engine();
+void PlayerAbilities::RecomputeHealthAbilities() {
+  PlayerScript& f = farmhand();
+  const PlayerVitals& v = f.vitals();
+  if (v.healthMax <= 0) return;
+  PlayerMovement& m = f.movement();
+  const float lost = float(v.healthMax - v.healthPoints) / float(v.healthMax);
+  if (stamina) m.power = roundEven(float(m.basePower) * (1.f + 2.f * lost));
+  if (enmity) m.movementSpeed = m.OriginalMovementSpeed() + 2.f * lost;
+}
 
-  if (ability == "Heal") {
+void PlayerAbilities::AddShield(bool cheese) {
+  const furrow::TemplateRef& prefab = cheese ? cheeseProtectionPrefab : protectShield;
+  // The other shield, if it is there: the new one goes a quarter turn from it.
+  furrow::Entity* other = (cheese ? shield1 : shield2).get();
+  furrow::Quat rot = transform().rotation();
+  if (protect && other)
+    rot = other->transform().rotation() * furrow::eulerToQuat(furrow::Vec3(0.f, 90.f, 0.f));
+  else
+    protect = true;
+  if (!prefab.resolved) return;
+  furrow::Entity* s = engine().instantiate(*prefab.resolved, transform().position(), rot);
+  if (cheese) {
+    shield2 = s;
+    if (auto* pivot = s ? s->getComponent<CheeseShieldPivot>() : nullptr)
+      pivot->playerTransform = entity().ref();
+  } else {
+    shield1 = s;
+    if (auto* pivot = s ? s->getComponent<ProtectShieldPivot>() : nullptr)
+      pivot->playerTransform = entity().ref();
+  }
+}
+
+void PlayerAbilities::AbilityEnabler(const std::string& ability) {
+  PlayerVitals& vitals = farmhand().vitals();
+  if (ability == kHealChoice) {
     // Not an ability: the heal alone, and time comes back.
-    HealPlayer(roundEven(healModifier * float(healthMax / 8)));
-    if (LevelScript* seq = LevelScript::ls) seq->RunSpeedUpTime();
+    vitals.HealPlayer(roundEven(vitals.healModifier * float(vitals.healthMax / 8)));
+    if (BattleRun* run = BattleRun::current) run->RestoreTime();
     return;
   }
-  {
-    abilitiesObtained.push_back(ability);
+  abilitiesObtained.push_back(ability);
+  if (const AbilityEntry* entry = FindAbility(ability); entry && entry->effect)
+    entry->effect(farmhand(), shots);
+  abilities[ability] = true;
 
-    if (ability == "Heal Up") {
-      healModifier += 0.5f;
-    } else if (ability == "Health Up") {
-      const int a = roundEven(float(healthBase) * 0.25f);
-      healthMax += a;
-      healthPoints += a;
-      // The bar grows with the maximum.
-      const float u = float(healthMax) / 100.f + 100.f;
-      const furrow::Vec2 outer(1.05f * u, 40.f);
-      if (auto* r = healthGameObject.get()) r->setSizeDelta(outer);
-      if (auto* r = healthBorder.get()) r->setSizeDelta(outer);
-      if (auto* r = healthTaken.get()) r->setSizeDelta(outer);
-      if (auto* r = healthBar.get()) {
-        r->setSizeDelta(furrow::Vec2(u, 40.f));
-        r->setAnchoredPosition(furrow::Vec2(-u / 2.f, 0.f));
-      }
-      if (auto* t = healthText.get()) t->setText(std::to_string(healthPoints));
-    } else if (ability == "Piercing") {
-      pierce = true;
-    } else if (ability == "Stun") {
-      projectileStun = true;
-    } else if (ability == "Clone") {
-      clone = true;
-    } else if (ability == "Ricochet") {
-      ricochet = 1;
-    } else if (ability == "Tracking") {
-      tracking = true;
-    } else if (ability == "Explosive") {
-      explosive = true;
-    } else if (ability == "Pets Power Up") {
-      // Each existing pet gains half its power again (PetFollow.power += power / 2). No pet kind is
-      // built yet, so PetSetUp never makes pet1 or pet2 and the pool never offers this.
-    } else if (ability == "Drain") {
-      drain = true;
-    } else if (ability == "Protection" || ability == "Cheese") {
-      const bool isCheese = ability == "Cheese";
-      const furrow::TemplateRef& prefab = isCheese ? cheeseProtectionPrefab : protectShield;
-      // The other shield, if it is there: the new one goes a quarter turn from it.
-      furrow::Entity* other = (isCheese ? shield1 : shield2).get();
-      furrow::Quat rot = transform().rotation();
-      if (protect && other)
-        rot = other->transform().rotation() * furrow::eulerToQuat(furrow::Vec3(0.f, 90.f, 0.f));
-      else
-        protect = true;
-      if (prefab.resolved) {
-        furrow::Entity* s = eng.instantiate(*prefab.resolved, transform().position(), rot);
-        if (isCheese) {
-          shield2 = s;
-          if (auto* pivot = s ? s->getComponent<CheeseShieldPivot>() : nullptr) pivot->playerTransform = entity().ref();
-        } else {
-          shield1 = s;
-          if (auto* pivot = s ? s->getComponent<ProtectShieldPivot>() : nullptr) pivot->playerTransform = entity().ref();
-        }
-      }
-    } else if (ability == "Enmity") {
-      enmity = true;
-      RecomputeHealthAbilities();
-    } else if (ability == "Stamina") {
-      stamina = true;
-      RecomputeHealthAbilities();
-    } else if (ability == "Lucky") {
-      lucky = true;
-    } else if (ability == "Three Way") {
-      threeWay = true;
-    } else if (ability == "Bullet Speed Up") {
-      if (furrow::Animator* a = anim.get())
-        a->setFloat("throwSpeedMultiplier", a->getFloat("throwSpeedMultiplier") + 0.25f);
-    }
-
-    abilities[ability] = true;
-  }
-
-  // The next level-up that is due, else the level-up is over.
-  if (exp >= float(expRequired)) {
-    isLevellingUp = true;
-    startRoutine(LevelUp(0.5f));
-  } else {
-    isLevellingUp = false;
-  }
-
-  if (LevelScript* seq = LevelScript::ls) seq->RunSpeedUpTime();
+  vitals.ContinueLevelUps();
+  if (BattleRun* run = BattleRun::current) run->RestoreTime();
 }
 
-void PlayerScript::OpenAngelChoice(furrow::Entity* angel) {
+void PlayerAbilities::onTriggerEnter(const furrow::TriggerEvent& e) {
+  if (farmhand().vitals().healthPoints <= 0) return;
+  const std::string_view tag = e.otherTag;
+  if (tag == "Angel") {
+    OpenAngelChoice(e.other.get());
+  } else if (tag == "EnemyBullet") {
+    // TODO(enemies): TakeDamage with the projectile's EnemyBulletScript::damage once that type exists.
+  }
+}
+
+void PlayerAbilities::OpenAngelChoice(furrow::Entity* angel) {
   if (!angel || !angel->compareTag("Angel")) return;
   angel->setTag("Untagged");
   furrow::Engine& eng = engine();
   const int r = eng.random().range(0, 100);
-  if (furrow::Entity* screen = eng.instantiate(abilitySelection, eng.find("Canvas"))) {
+  if (furrow::Entity* screen = eng.instantiate(farmhand().vitals().abilitySelection, eng.find("Canvas"))) {
     if (auto* sel = screen->getComponent<AbilitySelection>()) {
       sel->isAngel = true;
-      sel->ps = this;
-      sel->skill[0] = r < 40 ? "Heal Up" : r < 75 ? "Bullet Speed Up" : "Health Up";
-      sel->skill[1] = "Heal";
+      sel->ps = &farmhand();
+      sel->skill[0] = std::string(AngelBlessing(r));
+      sel->skill[1] = std::string(kHealChoice);
     }
   }
   eng.destroy(angel);
+}
+
+void PlayerAbilities::visitFields(furrow::FieldVisitor& v) {
+  // The dump wants a map with a transparent comparator; the copy only serves the dump.
+  std::map<std::string, bool, std::less<>> abilityDump(abilities.begin(), abilities.end());
+  v.state("abilities", abilityDump);
+  v.state("abilityPoolOrder", abilityPoolOrder);
+  v.field("abilitiesObtained", abilitiesObtained);
+  v.field("pierce", shots.pierce);
+  v.field("projectileStun", shots.stun);
+  v.field("clone", shots.clone);
+  v.field("tracking", shots.tracking);
+  v.field("explosive", shots.explosive);
+  v.field("drain", shots.drain);
+  v.field("ricochet", shots.ricochet);
+  v.field("protect", protect);
+  v.field("threeWay", threeWay);
+  v.field("lucky", lucky);
+  v.field("enmity", enmity);
+  v.field("stamina", stamina);
+  v.field("cheeseProtectionPrefab", cheeseProtectionPrefab);
+  v.field("protectShield", protectShield);
+  v.state("shield1", shield1);
+  v.state("shield2", shield2);
+  v.field("dogPrefab", dogPrefab);
+  v.field("catPrefab", catPrefab);
+  v.field("crowPrefab", crowPrefab);
+  v.field("pet1", pet1);
+  v.field("pet2", pet2);
+  v.field("follow1", follow1);
+  v.field("follow2", follow2);
 }

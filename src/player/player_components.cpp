@@ -8,10 +8,12 @@
 #include "player/explosion_bullet.h"
 #include "player/invulnerable_blink.h"
 #include "player/player_animation.h"
+#include "player/player_abilities.h"
 #include "player/player_bullet_rotate.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "player/projectile_trail.h"
-#include "player/value_text_script.h"
 
 // Abilities
 #include "player/ability_selection.h"
@@ -25,11 +27,13 @@
 
 void registerPlayerComponents(furrow::ComponentRegistry& registry) {
   registry.add<PlayerScript>();
+  registry.add<PlayerMovement>();
+  registry.add<PlayerVitals>();
+  registry.add<PlayerAbilities>();
   registry.add<PlayerAnimation>();
   registry.add<PlayerBulletRotate>();
   registry.add<EnemyTargetRotate>();
   registry.add<CoinBehaviour>();
-  registry.add<ValueTextScript>();
   registry.add<BulletScript>();
   registry.add<ExplosionBullet>();
   registry.add<CheeseShieldPivot>();

@@ -1,8 +1,14 @@
 // The farmhand's health, damage numbers, the run's experience and levels, and its coins.
+#include "player/player_vitals.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "battle/bar_fill.h"
+#include "battle/battle_pass_kill_counter.h"
+#include "battle/battle_run.h"
+#include "battle/value_text_script.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
@@ -13,10 +19,11 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/ability_selection.h"
+#include "player/player_abilities.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
-#include "player/value_text_script.h"
-#include "run/level_script.h"
 #include "shell/audio_manager.h"
+#include "shell/player_attributes.h"
 
 namespace {
 
@@ -30,14 +37,6 @@ void playSfx(std::string_view sound) {
   if (AudioManager::instance) AudioManager::instance->Play(sound, "SFX");
 }
 
-void setXScale(furrow::ui::RectTransform& r, float x) {
-  furrow::Vec3 s = r.transform().localScale();
-  s.x = x;
-  r.transform().setLocalScale(s);
-}
-
-float xScale(const furrow::ui::RectTransform& r) { return r.transform().localScale().x; }
-
 /// The screen point of `world` through the main camera; false when there is no camera.
 bool screenPoint(const furrow::Engine& engine, const furrow::Vec3& world, furrow::Vec2& out) {
   const furrow::Camera* cam = furrow::Camera::main(engine);
@@ -46,9 +45,73 @@ bool screenPoint(const furrow::Engine& engine, const furrow::Vec3& world, furrow
   return true;
 }
 
+/// The component of type T on the UI entity at `path`, or nullptr.
+template <class T>
+T* findUi(const furrow::Engine& engine, std::string_view path) {
+  furrow::Entity* e = engine.find(path);
+  return e ? e->getComponent<T>() : nullptr;
+}
+
+int roundEven(float x) {
+  return int(std::nearbyint(x));
+}
+
 }  // namespace
 
-void PlayerScript::BuildHealthBar() {
+PlayerScript& PlayerVitals::farmhand() const {
+  PlayerScript* f = entity().getComponent<PlayerScript>();
+  FURROW_ASSERT(f, "PlayerVitals: a part of the farmhand on an entity without PlayerScript");
+  return *f;
+}
+
+void PlayerVitals::onStart() {
+  furrow::Engine& eng = engine();
+  const PlayerAttributes* pa = PlayerAttributes::pa;
+  expRequired = 100;
+  if (pa) {
+    healthMax = healthPoints = pa->health;
+    coinUp = pa->coinUp;
+  }
+  harvestPointsText = findUi<furrow::ui::Text>(eng, "Canvas/HarvestPoints/HarvestPointValue");
+  if (harvestPointsText) harvestPointsText->setText("0");
+  levelText = findUi<furrow::ui::Text>(eng, "Canvas/ExpBar/LevelText");
+
+  if (pa)
+    healthMax = healthBase = pa->health;
+  else
+    healthBase = healthMax;
+  // A plain farmhand (no prepared loadout): the maximum and base health go with it, or the health bar
+  // would divide by zero.
+  if (farmhand().movement().PlainLoadout()) healthPoints = healthMax = healthBase = 150;
+
+  if (pa) {
+    damageTakenDownMultiplier += pa->damageTakenDownMultiplier;
+    healModifier += pa->healthGainUpMultiplier;
+  }
+
+  // Experience per coin: twenty coins a stage over the stages before the boss reach the last level.
+  float sum = 0.f;
+  for (int i = 1; i <= maxLevel - 1; ++i)
+    sum += float(expRequired + 50 * (i - 1));
+  const int maxStage = BattleRun::current ? BattleRun::current->MaxStage() : 30;
+  expPerCoin = maxStage > 1 ? sum / float(maxStage - 1) / 20.f : sum / 20.f;
+
+  expBar = findUi<furrow::ui::RectTransform>(eng, "Canvas/ExpBar/Exp");
+  BuildHealthBar();
+
+  if (furrow::ui::RectTransform* bar = healthGameObject.get()) {
+    healthText = bar->entity().getComponentInChildren<furrow::ui::Text>(true);
+    if (furrow::ui::Text* t = healthText.get()) {
+      t->entity().setActive(true);
+      t->setEnabled(true);
+      t->setText(std::to_string(healthBase));
+    }
+  }
+
+  BattlePassKillCounter::monstersKilled = 0;
+}
+
+void PlayerVitals::BuildHealthBar() {
   if (!healthPrefab) return;
   furrow::Engine& eng = engine();
   furrow::Entity* backCanvas = eng.find("BackCanvas");
@@ -86,7 +149,7 @@ void PlayerScript::BuildHealthBar() {
   }
 }
 
-void PlayerScript::onLateUpdate() {
+void PlayerVitals::onLateUpdate() {
   furrow::ui::RectTransform* bar = healthGameObject.get();
   if (!bar) return;
   furrow::Vec2 p;
@@ -95,7 +158,7 @@ void PlayerScript::onLateUpdate() {
   bar->setAnchoredPosition(bar->anchoredPosition + furrow::Vec2(0.f, kBarLift));
 }
 
-void PlayerScript::TakeDamage(int damage) {
+void PlayerVitals::TakeDamage(int damage) {
   if (invulnerable) return;
   playSfx("PlayerHit");
   invulnerable = true;
@@ -107,43 +170,76 @@ void PlayerScript::TakeDamage(int damage) {
   if (damageText) {
     const float x = float(eng.random().range(-100, 101));
     const float y = 100.f + float(eng.random().range(-10, 31));
-    ValueTextScript::Show(eng, damageText, entity().ref(), "-" + std::to_string(d), {x, y});
+    ValueTextScript::Show(eng, damageText, entity().ref(), "-" + std::to_string(d), {x, y}, false, true);
   }
 
   if (healthPoints <= 0) {
-    if (furrow::RigidBody* body = rb.get()) body->setVelocity(furrow::Vec3(0.f));
+    if (furrow::RigidBody* body = entity().getComponent<furrow::RigidBody>())
+      body->setVelocity(furrow::Vec3(0.f));
     if (furrow::ui::RectTransform* bar = healthGameObject.get()) bar->entity().setActive(false);
-    if (furrow::Animator* a = anim.get()) a->setTrigger("dead");
+    if (furrow::Animator* a = farmhand().movement().anim.get()) a->setTrigger("dead");
     return;
   }
   SetHealth(d);
-  RecomputeHealthAbilities();
+  farmhand().abilities().RecomputeHealthAbilities();
 }
 
-void PlayerScript::SetHealth(int damage) {
+void PlayerVitals::SetHealth(int damage) {
   if (healthMax <= 0) return;
   furrow::ui::RectTransform* fill = healthBar.get();
-  if (fill) setXScale(*fill, float(healthPoints) / float(healthMax));
+  if (fill) battle::SetBarFill(*fill, float(healthPoints) / float(healthMax));
 
   healthTakenAmount += float(damage);
   if (furrow::ui::RectTransform* chip = healthTaken.get()) {
     chip->entity().setActive(true);
-    setXScale(*chip, healthTakenAmount / float(healthMax));
+    battle::SetBarFill(*chip, healthTakenAmount / float(healthMax));
     // The chip begins where the remaining health ends, in the fill's own units.
     if (fill)
       chip->setAnchoredPosition(
-          furrow::Vec2(fill->anchoredPosition.x + fill->size().x * xScale(*fill), 0.f));
+          furrow::Vec2(fill->anchoredPosition.x + fill->size().x * battle::BarFill(*fill), 0.f));
   }
   if (furrow::ui::Text* t = healthText.get()) t->setText(std::to_string(healthPoints));
 }
 
-void PlayerScript::HealPlayer(int healAmount) {
+void PlayerVitals::HealPlayer(int healAmount) {
   healthPoints = std::min(healthMax, healthPoints + healAmount);
   SetHealth(healAmount);
-  RecomputeHealthAbilities();
+  farmhand().abilities().RecomputeHealthAbilities();
 }
 
-void PlayerScript::UpdateVitals() {
+void PlayerVitals::GrowHealth() {
+  const int a = roundEven(float(healthBase) * 0.25f);
+  healthMax += a;
+  healthPoints += a;
+  // The bar grows with the maximum.
+  const float u = float(healthMax) / 100.f + 100.f;
+  const furrow::Vec2 outer(1.05f * u, 40.f);
+  if (auto* r = healthGameObject.get()) r->setSizeDelta(outer);
+  if (auto* r = healthBorder.get()) r->setSizeDelta(outer);
+  if (auto* r = healthTaken.get()) r->setSizeDelta(outer);
+  if (auto* r = healthBar.get()) {
+    r->setSizeDelta(furrow::Vec2(u, 40.f));
+    r->setAnchoredPosition(furrow::Vec2(-u / 2.f, 0.f));
+  }
+  if (auto* t = healthText.get()) t->setText(std::to_string(healthPoints));
+}
+
+void PlayerVitals::Revive() {
+  revived = true;
+  healthPoints = healthMax;
+  if (furrow::Animator* a = farmhand().movement().anim.get()) a->setBool("revived", true);
+  SetHealth(0);
+  invulnerable = true;
+  invulnerableTimer = 2.f;
+  if (furrow::ui::RectTransform* bar = healthGameObject.get()) bar->entity().setActive(true);
+}
+
+void PlayerVitals::onUpdate() {
+  if (healthPoints <= 0) return;
+  UpdateVitals();
+}
+
+void PlayerVitals::UpdateVitals() {
   const float dt = engine().time().deltaTime();
 
   if (invulnerable) {
@@ -161,18 +257,18 @@ void PlayerScript::UpdateVitals() {
       healthTakenAmount = 0.f;
       if (chip) chip->entity().setActive(false);
     } else if (chip && healthMax > 0) {
-      setXScale(*chip, healthTakenAmount / float(healthMax));
+      battle::SetBarFill(*chip, healthTakenAmount / float(healthMax));
     }
   }
 
   if (isGainingExp) UpdateExperienceBar();
 }
 
-void PlayerScript::UpdateExperienceBar() {
+void PlayerVitals::UpdateExperienceBar() {
   furrow::Engine& eng = engine();
   const float dt = eng.time().deltaTime();
   furrow::ui::RectTransform* bar = expBar.get();
-  float fill = bar ? xScale(*bar) : 0.f;
+  float fill = bar ? battle::BarFill(*bar) : 0.f;
 
   const float s = dt * expSpeed;
   if (expToAdd > s) {
@@ -202,10 +298,10 @@ void PlayerScript::UpdateExperienceBar() {
       startRoutine(LevelUp(0.5f));
     }
   }
-  if (bar) setXScale(*bar, fill);
+  if (bar) battle::SetBarFill(*bar, fill);
 }
 
-void PlayerScript::AddExperience() {
+void PlayerVitals::AddExperience() {
   playSfx("CoinPickUp");
   if (level < maxLevel) {
     isGainingExp = true;
@@ -215,12 +311,21 @@ void PlayerScript::AddExperience() {
   AddCoins(coinUp ? engine().random().range(2, 4) : 1);
 }
 
-void PlayerScript::AddCoins(int amount) {
+void PlayerVitals::AddCoins(int amount) {
   harvestPoints += amount;
   if (furrow::ui::Text* t = harvestPointsText.get()) t->setText(std::to_string(harvestPoints));
 }
 
-furrow::Routine PlayerScript::LevelUp(float delay) {
+void PlayerVitals::ContinueLevelUps() {
+  if (exp >= float(expRequired)) {
+    isLevellingUp = true;
+    startRoutine(LevelUp(0.5f));
+  } else {
+    isLevellingUp = false;
+  }
+}
+
+furrow::Routine PlayerVitals::LevelUp(float delay) {
   if (healthPoints <= 0) {
     // Dead: the level waits. Clearing the flag lets the next level after a revive start the queue again.
     isLevellingUp = false;
@@ -231,7 +336,8 @@ furrow::Routine PlayerScript::LevelUp(float delay) {
   co_await furrow::wait::seconds(delay);
   playSfx("LevelUp");
 
-  if (int(abilitiesObtained.size()) >= level - 1) {
+  PlayerAbilities& abilities = farmhand().abilities();
+  if (int(abilities.abilitiesObtained.size()) >= level - 1) {
     isLevellingUp = false;
     co_return;
   }
@@ -242,20 +348,13 @@ furrow::Routine PlayerScript::LevelUp(float delay) {
     isLevellingUp = false;
     co_return;
   }
-  if (LevelScript* seq = LevelScript::ls) seq->RunSlowDownTime();
+  if (BattleRun* run = BattleRun::current) run->SlowTime();
 
   exp -= float(expRequired);
   expRequired += 50;
 
   // Three different abilities not obtained yet, in the pool's order.
-  std::vector<std::string> remaining;
-  if (!abilityPoolOrder.empty()) {
-    for (const std::string& name : abilityPoolOrder)
-      if (!HasAbility(name)) remaining.push_back(name);
-  } else {
-    for (const auto& [name, obtained] : abilities)
-      if (!obtained) remaining.push_back(name);
-  }
+  std::vector<std::string> remaining = abilities.RemainingPool();
   std::vector<std::string> picked;
   for (int attempt = 0; attempt < 99 && picked.size() < 3 && !remaining.empty(); ++attempt) {
     const int i = engine().random().range(0, int(remaining.size()));
@@ -263,22 +362,57 @@ furrow::Routine PlayerScript::LevelUp(float delay) {
     remaining.erase(remaining.begin() + i);
   }
   if (picked.size() < 3) {
-    engine().log().error("Failed the level up, please call someone for help as this is really some spooky shit");
+    engine().log().error(
+        "Failed the level up, please call someone for help as this is really some spooky shit");
     // No choice comes to bring time back: do it here, or the run would stay frozen.
-    if (LevelScript* seq = LevelScript::ls) seq->RunSpeedUpTime();
+    if (BattleRun* run = BattleRun::current) run->RestoreTime();
     isLevellingUp = false;
     co_return;
   }
 
   furrow::Entity* choice = engine().instantiate(abilitySelection, engine().find("Canvas"));
   if (AbilitySelection* sel = choice ? choice->getComponent<AbilitySelection>() : nullptr) {
-    sel->ps = this;
+    sel->ps = &farmhand();
     sel->isLevel = true;
     for (std::size_t k = 0; k < 3; ++k)
       sel->skill[k] = picked[k];
   }
 }
 
-void PlayerScript::ShowEnd() {
-  if (LevelScript* seq = LevelScript::ls) seq->EndLevel();
+void PlayerVitals::visitFields(furrow::FieldVisitor& v) {
+  v.state("level", level);
+  v.state("maxLevel", maxLevel);
+  v.state("damageTakenDownMultiplier", damageTakenDownMultiplier);
+  v.field("healthPoints", healthPoints);
+  v.state("healthBase", healthBase);
+  v.field("healthMax", healthMax);
+  v.field("healModifier", healModifier);
+  v.field("exp", exp);
+  v.field("expRequired", expRequired);
+  v.state("expOriginalSpeed", expOriginalSpeed);
+  v.state("expSpeed", expSpeed);
+  v.state("expMaxSpeed", expMaxSpeed);
+  v.field("harvestPoints", harvestPoints);
+  v.state("levelText", levelText);
+  v.state("harvestPointsText", harvestPointsText);
+  v.field("invulnerable", invulnerable);
+  v.field("invulnerableTimer", invulnerableTimer);
+  v.state("invulnerableCD", invulnerableCD);
+  v.field("abilitySelection", abilitySelection);
+  v.field("healthPrefab", healthPrefab);
+  v.field("healthText", healthText);
+  v.field("damageText", damageText);
+  v.field("healthGameObject", healthGameObject);
+  v.field("healthBar", healthBar);
+  v.field("healthBorder", healthBorder);
+  v.field("healthTaken", healthTaken);
+  v.state("healthTakenAmount", healthTakenAmount);
+  v.state("expBar", expBar);
+  v.state("expToAdd", expToAdd);
+  v.state("coinUp", coinUp);
+  v.state("expPerCoin", expPerCoin);
+  v.state("isLevellingUp", isLevellingUp);
+  v.state("isGainingExp", isGainingExp);
+  v.field("revived", revived);
+  v.field("canLevelUp", canLevelUp);
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "equipment/item_database.h"
+#include "battle/bar_fill.h"
+#include "battle/scene_index.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
@@ -14,17 +16,15 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "run/level_script.h"
 #include "shell/account_levels.h"
 #include "shell/balance.h"
 #include "shell/fade_control_script.h"
 #include "shell/player_attributes.h"
-#include "shell/store_keys.h"
 
 namespace {
-constexpr int kMenuScene = 1;
 constexpr int kReviveSeconds = 5;
-constexpr std::string_view kCrownedCollectorProgress = "CrownedCollectorProgress";
 constexpr std::string_view kRewardedVideo = "rewardedVideo";
 
 void show(furrow::Ref<furrow::ui::Text>& label, const std::string& text) {
@@ -32,11 +32,7 @@ void show(furrow::Ref<furrow::ui::Text>& label, const std::string& text) {
 }
 
 void setFill(furrow::Ref<furrow::ui::RectTransform>& bar, float fraction) {
-  if (furrow::ui::RectTransform* r = bar.get()) {
-    furrow::Vec3 s = r->transform().localScale();
-    s.x = fraction;
-    r->transform().setLocalScale(s);
-  }
+  if (furrow::ui::RectTransform* r = bar.get()) battle::SetBarFill(*r, fraction);
 }
 
 furrow::ui::Text* labelAt(furrow::Entity* root, std::string_view path) {
@@ -127,7 +123,7 @@ furrow::Routine EndScreenScript::ReviveCountdown() {
   }
   co_await furrow::wait::realSeconds(0.5f);
   PlayerScript* p = player.get();
-  if (!(p && p->revived))
+  if (!(p && p->vitals().revived))
     if (furrow::Animator* a = anim.get()) a->setTrigger("close");
 }
 
@@ -140,24 +136,20 @@ void EndScreenScript::ShowWarning(const std::string& text) {
 
 void EndScreenScript::CrystalsUsed() {
   if (!pa) return;
-  if (pa->crystals < crystalReviveCost) {
+  if (!pa->SpendCrystals(crystalReviveCost)) {
     ShowWarning("Not enough Crystals!");
     return;
   }
-  pa->crystals -= crystalReviveCost;
-  engine().store().setInt(keys::Crystals, pa->crystals);
   show(crystalsAmount, std::to_string(pa->crystals));
   RevivePlayer();
 }
 
 void EndScreenScript::HarvestPointsUsed() {
   if (!pa) return;
-  if (pa->harvestPoints < harvestPointsReviveCost) {
+  if (!pa->SpendHarvestPoints(harvestPointsReviveCost)) {
     ShowWarning("Not enough Harvest Points!");
     return;
   }
-  pa->harvestPoints -= harvestPointsReviveCost;
-  engine().store().setInt(keys::HarvestPoints, pa->harvestPoints);
   show(harvestPointsAmount, std::to_string(pa->harvestPoints));
   RevivePlayer();
 }
@@ -171,15 +163,9 @@ void EndScreenScript::AdIsUsed() {
 
 void EndScreenScript::RevivePlayer() {
   PlayerScript* p = player.get();
-  if (!p || p->revived) return;  // one revive per run
-  p->revived = true;
+  if (!p || p->vitals().revived) return;  // one revive per run
   if (furrow::Animator* a = anim.get()) a->setBool("revived", true);
-  p->healthPoints = p->healthMax;
-  if (furrow::Animator* a = p->anim.get()) a->setBool("revived", true);
-  p->SetHealth(0);
-  p->invulnerable = true;
-  p->invulnerableTimer = 2.f;
-  if (furrow::ui::RectTransform* bar = p->healthGameObject.get()) bar->entity().setActive(true);
+  p->Revive();
   if (ls) ls->Resume();
   engine().time().setTimeScale(1.f);
 }
@@ -192,10 +178,10 @@ void EndScreenScript::DestroySelf() { engine().destroy(&entity()); }
 
 void EndScreenScript::BackToMainMenu() {
   if (FadeControlScript* f = FadeControlScript::fcs) {
-    f->SceneChange(kMenuScene);
+    f->SceneChange(scenes::kMenu);
   } else {
     engine().time().setTimeScale(1.f);
-    engine().loadScene(kMenuScene);
+    engine().loadScene(scenes::kMenu);
   }
 }
 
@@ -205,7 +191,7 @@ void EndScreenScript::ShowExpAddition() {
   if (tallyStarted) return;  // the tally banks once, whichever clip calls it
   tallyStarted = true;
   PlayerScript* p = player.get();
-  const int coins = p ? p->harvestPoints : 0;
+  const int coins = p ? p->vitals().harvestPoints : 0;
   const float c = pa ? pa->currExp : 0.f;
   const float r0 = pa ? pa->nextLevelExp : 100.f;
   levelAdd = pa ? pa->nextLevelAdd : 0.f;
@@ -252,13 +238,9 @@ void EndScreenScript::ShowExpAddition() {
 }
 
 void EndScreenScript::BankCoins(int coins) {
-  furrow::KeyValueStore& store = engine().store();
-  if (pa) {
-    pa->harvestPoints = SaturatingAdd(pa->harvestPoints, coins);
-    store.setInt(keys::HarvestPoints, pa->harvestPoints);
-    show(harvestPointsAmount, std::to_string(pa->harvestPoints));
-  }
-  store.setInt(kCrownedCollectorProgress, SaturatingAdd(store.getInt(kCrownedCollectorProgress, 0), coins));
+  if (!pa) return;
+  pa->BankHarvestPoints(coins);
+  show(harvestPointsAmount, std::to_string(pa->harvestPoints));
 }
 
 float EndScreenScript::SegmentStart(int i) const {
@@ -351,7 +333,7 @@ furrow::Routine EndScreenScript::LootRoutine() {
     }
     furrow::ui::Text* label = copy->getComponentInChildren<furrow::ui::Text>(true);
     if (k == 0) {
-      if (label) label->setText(std::to_string(p ? p->harvestPoints : 0));
+      if (label) label->setText(std::to_string(p ? p->vitals().harvestPoints : 0));
     } else if (!normals.empty()) {
       const auto& item = normals[static_cast<std::size_t>(e.random().range(0, static_cast<int>(normals.size())))];
       db->itemsOwned.push_back(item);

@@ -9,7 +9,9 @@
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/text.h"
 #include "player/cheese_shield_pivot.h"
+#include "player/player_abilities.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "run/camera_script.h"
 #include "shell/audio_manager.h"
 #include "shell/player_attributes.h"
@@ -97,6 +99,7 @@ void LevelScript::CheckRoomLists() {
 
 void LevelScript::onCreate() {
   ls = this;
+  BattleRun::current = this;
   if (playerPrefab)
     player = engine().instantiate(*playerPrefab.resolved, Vec3(0.f), furrow::identityRotation());
   chapter = PlayerAttributes::pa ? PlayerAttributes::pa->chapterEntered + 1 : 1;
@@ -191,7 +194,7 @@ void LevelScript::CreateNextStage() {
     if (!levelTransitionAnimator) {
       // Without the transition screen the rooms are swapped at once.
       LevelTransition();
-      if (PlayerScript* ps = playerScriptOf(player)) ps->canLevelUp = true;
+      if (PlayerScript* ps = playerScriptOf(player)) ps->vitals().canLevelUp = true;
       return;
     }
     levelTransitionAnimator->entity().setActive(true);
@@ -200,9 +203,7 @@ void LevelScript::CreateNextStage() {
   }
   PlayerAttributes* pa = PlayerAttributes::pa;
   if (pa && chapter >= 1 && chapter <= PlayerAttributes::kChapters && !pa->chapterCleared[chapter - 1]) {
-    pa->cleared = true;
-    engine().store().setInt(keys::chapterUnlock(chapter), 1);
-    pa->chapterCleared[chapter - 1] = true;
+    pa->MarkChapterCleared(chapter);
     firstClear = true;
   }
   EndLevel();
@@ -254,7 +255,7 @@ void LevelScript::LevelTransition() {
     MovePlayerInto(*currentStage, kEntryOffset);
     if (PlayerScript* ps = playerScriptOf(player)) {
       const Vec3 at = player->transform().position();
-      for (const furrow::EntityRef& pet : {ps->pet1, ps->pet2})
+      for (const furrow::EntityRef& pet : {ps->abilities().pet1, ps->abilities().pet2})
         if (pet) pet->transform().setPosition(Vec3(at.x, pet->transform().position().y, at.z));
     }
   }
@@ -288,14 +289,12 @@ void LevelScript::RecordRunEnd() {
   if (firstClear) {
     // The first clear fills the chapter's achievement and starts the next chapter's best at 0.
     firstClear = false;
-    pa->highscore = 0;
-    store.setInt(keys::Highscore, 0);
+    pa->SetHighscore(0);
     store.setInt(ChapterProgressKey(chapter), ChapterLength(chapter));
     return;
   }
   if (pa->highscore < stage && !pa->chapterCleared[chapter - 1]) {
-    pa->highscore = stage;
-    store.setInt(keys::Highscore, stage);
+    pa->SetHighscore(stage);
     store.setInt(ChapterProgressKey(chapter), stage);
   }
 }
@@ -311,8 +310,8 @@ void LevelScript::EndLevel() {
       screen = copy->getComponent<furrow::Animator>();
   }
   PlayerScript* ps = playerScriptOf(player);
-  const bool alive = ps && ps->healthPoints > 0;
-  const bool revived = ps && ps->revived;
+  const bool alive = ps && ps->vitals().healthPoints > 0;
+  const bool revived = ps && ps->vitals().revived;
   if (alive || revived) {
     // A first clear and a death after the revive both count for the chapter's records.
     if (firstClear || revived) RecordRunEnd();
@@ -351,6 +350,7 @@ furrow::Routine LevelScript::SpeedUpTime() {
 
 void LevelScript::onDestroy() {
   if (ls == this) ls = nullptr;
+  if (BattleRun::current == this) BattleRun::current = nullptr;
 }
 
 void LevelScript::visitFields(furrow::FieldVisitor& v) {

@@ -7,6 +7,7 @@
 #include "platform/core/field_visitor.h"
 #include "platform/core/math.h"
 #include "platform/core/routine.h"
+#include "battle/battle_run.h"
 
 namespace furrow {
 class Animator;
@@ -18,7 +19,7 @@ class CameraScript;
 /// The sequencer of a run: creates the farmhand, keeps the room being played and the next one
 /// (prepared and hidden), opens the gate when the last enemy dies, swaps the rooms behind the
 /// transition animation, counts the stages, and ends the run with the end-of-run screen.
-class LevelScript : public furrow::Component {
+class LevelScript : public furrow::Component, public BattleRun {
   FURROW_COMPONENT(LevelScript)
 
  public:
@@ -37,6 +38,16 @@ class LevelScript : public furrow::Component {
   bool enemiesAlive = false;
   furrow::TemplateRef playerPrefab;
   furrow::TemplateRef endLevelPrefab;
+
+  // The run as the battle's pieces see it.
+  int Chapter() const override { return chapter; }
+  int Stage() const override { return stage; }
+  int MaxStage() const override { return maxStage; }
+  bool EnemiesAlive() const override { return enemiesAlive; }
+  void SlowTime() override { RunSlowDownTime(); }
+  void RestoreTime() override { RunSpeedUpTime(); }
+  void EnemyDied() override { EnemyCheck(); }
+  void EndRun() override { EndLevel(); }
 
   /// Called by a room's progressor when the farmhand passes the open gate.
   void CreateNextStage();

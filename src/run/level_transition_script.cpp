@@ -2,6 +2,7 @@
 
 #include "platform/core/entity.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "run/level_script.h"
 
 void LevelTransitionScript::onStart() {
@@ -16,7 +17,7 @@ void LevelTransitionScript::LevelTransition() {
 
 void LevelTransitionScript::Hide() {
   if (!ps) ps = PlayerScript::player;
-  if (ps) ps->canLevelUp = true;
+  if (ps) ps->vitals().canLevelUp = true;
   entity().setActive(false);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/ddol.h"
 
+#include "battle/scene_index.h"
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
 #include "shell/audio_manager.h"
@@ -7,8 +8,6 @@
 #include "shell/store_keys.h"
 
 namespace {
-constexpr int kMenuScene = 1;
-constexpr int kBattleScene = 2;
 // The loadout of a first run: the base values with nothing equipped.
 constexpr int kFirstRunHealth = 150;
 constexpr int kFirstRunPower = 50;
@@ -28,17 +27,17 @@ void DDOL::onStart() {
   if (startScene >= 0) {
     const int scene = startScene;
     startScene = -1;
-    if (scene == kMenuScene && AudioManager::instance) AudioManager::instance->Play("ThemeMusic", "Music");
+    if (scene == scenes::kMenu && AudioManager::instance) AudioManager::instance->Play("ThemeMusic", "Music");
     if (firstLaunch) firstRunLoadout();
     e.loadScene(scene);
     return;
   }
   if (!firstLaunch) {
     if (AudioManager::instance) AudioManager::instance->Play("ThemeMusic", "Music");
-    e.loadScene(kMenuScene);
+    e.loadScene(scenes::kMenu);
     return;
   }
   // The tutorial has not been played yet: no music, and the battle scene's first-launch path takes over.
   firstRunLoadout();
-  e.loadScene(kBattleScene);
+  e.loadScene(scenes::kBattle);
 }

@@ -1,13 +1,10 @@
 #include "shell/fade_control_script.h"
 
+#include "battle/scene_index.h"
 #include "platform/anim/animation_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
 #include "shell/audio_manager.h"
-
-namespace {
-constexpr int kMenuScene = 1;
-}
 
 void FadeControlScript::onCreate() {
   fcs = this;
@@ -51,7 +48,7 @@ void FadeControlScript::SceneChange(int scene) {
     engine().loadScene(scene);
   }
   if (AudioManager* audio = AudioManager::instance) {
-    if (scene == kMenuScene)
+    if (scene == scenes::kMenu)
       audio->Play("ThemeMusic", "Music");
     else
       audio->Stop("ThemeMusic");

@@ -102,6 +102,44 @@ void PlayerAttributes::AddExp(int amount) {
   s.setFloat(keys::RequiredExp, nextLevelExp);
 }
 
+bool PlayerAttributes::SpendCrystals(int amount) {
+  if (crystals < amount) return false;
+  crystals -= amount;
+  engine().store().setInt(keys::Crystals, crystals);
+  return true;
+}
+
+bool PlayerAttributes::SpendHarvestPoints(int amount) {
+  if (harvestPoints < amount) return false;
+  harvestPoints -= amount;
+  engine().store().setInt(keys::HarvestPoints, harvestPoints);
+  return true;
+}
+
+void PlayerAttributes::BankHarvestPoints(int coins) {
+  furrow::KeyValueStore& s = engine().store();
+  harvestPoints = SaturatingAdd(harvestPoints, coins);
+  s.setInt(keys::HarvestPoints, harvestPoints);
+  s.setInt(keys::CrownedCollectorProgress, SaturatingAdd(s.getInt(keys::CrownedCollectorProgress, 0), coins));
+}
+
+void PlayerAttributes::EnterChapter(int chapter) {
+  chapterEntered = chapter;
+  engine().store().setInt(keys::ChapterEntered, chapter);
+}
+
+void PlayerAttributes::MarkChapterCleared(int chapter) {
+  if (chapter < 1 || chapter > kChapters) return;
+  cleared = true;
+  chapterCleared[std::size_t(chapter - 1)] = true;
+  engine().store().setInt(keys::chapterUnlock(chapter), 1);
+}
+
+void PlayerAttributes::SetHighscore(int stage) {
+  highscore = stage;
+  engine().store().setInt(keys::Highscore, stage);
+}
+
 int PlayerAttributes::CalculateTotalHealth() {
   constexpr int kBaseHealth = 150;
   int sum = kBaseHealth;

@@ -7,7 +7,8 @@
 
 /// The player's persistent profile: account level and experience, currencies, talent bonuses, chapter
 /// progress and the loadout of the next run. Exactly one lives on the shell entity; scenes reach it
-/// through PlayerAttributes::pa.
+/// through PlayerAttributes::pa. It is the one writer of the keys it holds: others change a balance
+/// through its operations.
 class PlayerAttributes : public furrow::Component {
   FURROW_COMPONENT(PlayerAttributes)
  public:
@@ -54,6 +55,19 @@ class PlayerAttributes : public furrow::Component {
 
   /// Adds account experience, levels up as often as it allows, and stores the three experience keys.
   void AddExp(int amount);
+  /// Pays `amount` crystals and stores the balance; false, with nothing paid, when the balance is short.
+  bool SpendCrystals(int amount);
+  /// Pays `amount` harvest points and stores the balance; false, with nothing paid, when it is short.
+  bool SpendHarvestPoints(int amount);
+  /// Banks a run's coins: the harvest points and the collector's progress grow by `coins` (both stop
+  /// at the largest balance) and are stored.
+  void BankHarvestPoints(int coins);
+  /// The chapter (0-based) the player picked for the next run, stored.
+  void EnterChapter(int chapter);
+  /// The first clear of `chapter` (1-based): the menu moves on after it, and the clear is stored.
+  void MarkChapterCleared(int chapter);
+  /// The best stage reached in the chapter being played, stored.
+  void SetHighscore(int stage);
   /// The health of the equipped items: 150 plus the health of every equipped item (none before the
   /// item database exists). Stores that sum in `health` and returns it times `healthUpMultiplier`,
   /// rounded to the nearest whole number (ties to even).

@@ -1,16 +1,11 @@
 #include "shell/shell_components.h"
 
-#include "equipment/item_database.h"
 #include "platform/core/component_registry.h"
-#include "progression/currency_addition.h"
-#include "progression/insufficient_resources.h"
-#include "progression/resource_holder.h"
 #include "shell/audio_manager.h"
 #include "shell/ddol.h"
 #include "shell/destroy_self_script.h"
 #include "shell/fade_control_script.h"
 #include "shell/fade_scene_change.h"
-#include "shell/main_menu_setup.h"
 #include "shell/object_pooler.h"
 #include "shell/player_attributes.h"
 #include "shell/scene_change_button.h"
@@ -20,15 +15,10 @@ void registerShellComponents(furrow::ComponentRegistry& registry) {
   registry.add<PlayerAttributes>();
   registry.add<ObjectPooler>();
   registry.add<AudioManager>();
-  registry.add<ItemDatabase>();
   registry.add<SettingsButtonScript>();
   registry.add<DDOL>();
   registry.add<FadeSceneChange>();
   registry.add<FadeControlScript>();
-  registry.add<MainMenuSetup>();
   registry.add<DestroySelfScript>();
   registry.add<SceneChangeButton>();
-  registry.add<ResourceHolder>();
-  registry.add<InsufficientResources>();
-  registry.add<CurrencyAddition>();
 }

@@ -12,6 +12,7 @@ inline constexpr std::string_view CurrentExp = "CurrentExp";            // float
 inline constexpr std::string_view RequiredExp = "RequiredExp";          // float, 100
 inline constexpr std::string_view HarvestPoints = "HarvestPoints";      // int, 0
 inline constexpr std::string_view Crystals = "Crystals";                // int, 0
+inline constexpr std::string_view CrownedCollectorProgress = "CrownedCollectorProgress";  // int, 0: coins banked
 inline constexpr std::string_view UpgradeCost = "UpgradeCost";          // int, 500
 inline constexpr std::string_view Highscore = "Highscore";              // int, 0
 inline constexpr std::string_view ChapterEntered = "ChapterEntered";    // int, 0

@@ -202,19 +202,19 @@ TEST_F(Chase, ALungeIntoAWallStunsTheEnemyAndKnocksItBack) {
 TEST_F(Chase, ATouchHurtsTheFarmhandOncePerContact) {
   w.ls->stage = 1;
   spawn(Vec3(0, 0, 0), Vec3(0, 0, -0.95f), R"(, "speed": 0, "damage": 5)");
-  const int start = w.ps->healthPoints;
+  const int start = w.ps->vitals().healthPoints;
   for (int i = 0; i < 45; ++i) {
-    w.ps->invulnerable = false;  // the farmhand's own protection is not what is tested
+    w.ps->vitals().invulnerable = false;  // the farmhand's own protection is not what is tested
     w.frames(1);
   }
-  EXPECT_EQ(start - w.ps->healthPoints, 8) << "one touch of damage 5 scaled to stage 1";
+  EXPECT_EQ(start - w.ps->vitals().healthPoints, 8) << "one touch of damage 5 scaled to stage 1";
   // Apart, then together again: a second contact.
   w.player->transform().setPosition(Vec3(0, 0, -5));
   w.seconds(0.3f);
-  w.ps->invulnerable = false;
+  w.ps->vitals().invulnerable = false;
   w.player->transform().setPosition(Vec3(0, 0, -0.95f));
   w.seconds(0.3f);
-  EXPECT_EQ(start - w.ps->healthPoints, 16);
+  EXPECT_EQ(start - w.ps->vitals().healthPoints, 16);
 }
 
 TEST_F(Chase, TheAttackTriggerIsSetOnlyWhenTheControllerHasIt) {
@@ -234,10 +234,10 @@ TEST_F(Chase, TheAttackTriggerIsSetOnlyWhenTheControllerHasIt) {
   furrow::LogCapture log(w.engine.log());
   spawn(Vec3(0, 0, 0), Vec3(0, 0, -0.95f), R"(, "speed": 0, "damage": 5)", "Animation/Enemies/Chaser");
   EXPECT_FALSE(ec->HasAttackAnimation());
-  const int start = w.ps->healthPoints;
-  w.ps->invulnerable = false;
+  const int start = w.ps->vitals().healthPoints;
+  w.ps->vitals().invulnerable = false;
   w.seconds(0.5f);
-  EXPECT_LT(w.ps->healthPoints, start) << "it touched the farmhand";
+  EXPECT_LT(w.ps->vitals().healthPoints, start) << "it touched the farmhand";
   EXPECT_FALSE(log.contains("attack")) << "no trigger the controller lacks was set";
 }
 

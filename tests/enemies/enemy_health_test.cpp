@@ -11,7 +11,7 @@
 
 #include "enemies/enemy_world.h"
 #include "platform/ui/text.h"
-#include "player/value_text_script.h"
+#include "battle/value_text_script.h"
 
 namespace enemy_test {
 namespace {
@@ -239,8 +239,8 @@ class Death : public ::testing::Test {
 TEST_F(Death, ALethalHitUntagsTheEnemyAndRemovesItsBarInTheSameFrame) {
   spawn(4);
   Entity* marker = w.engine.createEntity("TargetMarker");
-  w.ps->selectedTarget = enemy->ref();
-  w.ps->targetEffectRef = marker->ref();
+  w.ps->movement().selectedTarget = enemy->ref();
+  w.ps->movement().targetEffectRef = marker->ref();
   Entity* bar = ehs->HealthBarEntity();
   Entity* fill = bar->transform().find("Health");
   const furrow::EntityRef barRef = bar->ref(), markerRef = marker->ref();
@@ -264,7 +264,7 @@ TEST_F(Death, ALethalHitUntagsTheEnemyAndRemovesItsBarInTheSameFrame) {
   enemy->getComponents(colliders);
   for (furrow::Collider* c : colliders)
     EXPECT_FALSE(c->enabled()) << "a corpse touches nothing";
-  EXPECT_FALSE(w.ps->selectedTarget);
+  EXPECT_FALSE(w.ps->movement().selectedTarget);
   EXPECT_FALSE(markerRef);
   EXPECT_EQ(w.numbers().size(), 1u) << "the lethal hit still shows its number";
   EXPECT_FALSE(ehs->IsCounted()) << "counted only at the end of the death clip";
@@ -316,7 +316,7 @@ TEST_F(Death, WithoutCoinsTheEnemyGoesInTheFrameOfItsDeathEvent) {
 }
 
 TEST_F(Death, ALuckyFarmhandGetsOneOrTwoCoinsFromAnEnemyWithoutCoins) {
-  w.ps->lucky = true;
+  w.ps->abilities().lucky = true;
   std::set<int> seen;
   for (int i = 0; i < 8; ++i) {
     spawn(0);

@@ -120,13 +120,13 @@ TEST(SowerThorns, ThornsGrowOnTheirPeriodTravelWithTheSowerPrickAndWither) {
       << "it moves with the sower";
 
   // The farmhand steps into the ring: one prick.
-  const int start = w.ps->healthPoints;
-  w.ps->invulnerable = false;
+  const int start = w.ps->vitals().healthPoints;
+  w.ps->vitals().invulnerable = false;
   const Vec3 at = sower->transform().position();
   w.player->transform().setPosition(Vec3(at.x + 1.2f, 0, at.z));
   w.frames(3);
-  EXPECT_LE(start - w.ps->healthPoints, 10 + chase->damage) << "the thorns, and perhaps the sower's touch";
-  EXPECT_GE(start - w.ps->healthPoints, 10);
+  EXPECT_LE(start - w.ps->vitals().healthPoints, 10 + chase->damage) << "the thorns, and perhaps the sower's touch";
+  EXPECT_GE(start - w.ps->vitals().healthPoints, 10);
   w.player->transform().setPosition(Vec3(-6, 0, -12));
 
   furrow::EntityRef first = patch->ref();

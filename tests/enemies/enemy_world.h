@@ -28,8 +28,11 @@
 #include "platform/ui/ui_animation.h"
 #include "player/bullet_script.h"
 #include "player/explosion_bullet.h"
+#include "player/player_abilities.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
-#include "progression/battle_pass_kill_counter.h"
+#include "player/player_vitals.h"
+#include "battle/battle_pass_kill_counter.h"
 #include "run/level_script.h"
 #include "shell/object_pooler.h"
 #include "shell/player_attributes.h"
@@ -75,6 +78,7 @@ class EnemyWorld : public test::World {
     seq->setActive(false);
     ls = seq->addComponent<LevelScript>();
     LevelScript::ls = ls;
+    BattleRun::current = ls;
     ls->chapter = 1;
     ls->stage = 0;
 
@@ -109,15 +113,17 @@ class EnemyWorld : public test::World {
           {"type": "RigidBody", "mass": 1, "freezeRotationX": true, "freezeRotationY": true,
            "freezeRotationZ": true},
           {"type": "CapsuleCollider", "radius": 0.4, "height": 2, "center": [0, 1, 0]},
-          {"type": "PlayerScript", "enabled": false}]})"));
+          {"type": "PlayerMovement", "enabled": false}, {"type": "PlayerVitals", "enabled": false},
+          {"type": "PlayerAbilities", "enabled": false}, {"type": "PlayerScript", "enabled": false}]})"));
     player->transform().setPosition(Vec3(0, 0, -12));
     ps = player->getComponent<PlayerScript>();
     PlayerScript::player = ps;
-    ps->healthPoints = ps->healthMax = 100000;
+    ps->vitals().healthPoints = ps->vitals().healthMax = 100000;
     BattlePassKillCounter::monstersKilled = 0;
   }
   ~EnemyWorld() {
     LevelScript::ls = nullptr;
+    BattleRun::current = nullptr;
     PlayerScript::player = nullptr;
     services.reset();
   }
@@ -161,8 +167,8 @@ class EnemyWorld : public test::World {
     body->setUseGravity(false);
     auto* bullet = shot->addComponent<BulletScript>();
     bullet->damage = damage;
-    bullet->stun = stun;
-    bullet->pierce = true;
+    bullet->shot.stun = stun;
+    bullet->shot.pierce = true;
     Entity* hit = engine.createEntity("Hit", shot);
     hit->setTag("Bullet");
     hit->setLayer(layers::kPlayerProjectile);

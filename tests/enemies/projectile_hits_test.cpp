@@ -29,9 +29,9 @@ Outcome throwAt(const char* kind, int k, float health, int damage, bool stun) {
   EnemyWorld w;
   w.ls->chapter = 1;
   w.ls->stage = 1;
-  w.ps->healthMax = 150;
-  w.ps->healthPoints = 100;
-  w.ps->healModifier = 2.f;
+  w.ps->vitals().healthMax = 150;
+  w.ps->vitals().healthPoints = 100;
+  w.ps->vitals().healModifier = 2.f;
   Entity* e = w.spawnAsset(kind, Vec3(0, 0, 2));
   if (!e) return {};
   auto* ehs = e->getComponent<EnemyHealthScript>();
@@ -51,10 +51,10 @@ Outcome throwAt(const char* kind, int k, float health, int damage, bool stun) {
   b->rb->setVelocity(dir * 15.f);
   b->lastVelocity = dir * 15.f;
   b->damage = damage;
-  b->pierce = true;
-  b->explosive = true;
-  b->drain = true;
-  b->stun = stun;
+  b->shot.pierce = true;
+  b->shot.explosive = true;
+  b->shot.drain = true;
+  b->shot.stun = stun;
 
   Outcome out;
   std::vector<furrow::EntityRef> seen;
@@ -75,7 +75,7 @@ Outcome throwAt(const char* kind, int k, float health, int damage, bool stun) {
         ++out.stars;
       }
   }
-  out.healed = w.ps->healthPoints - 100;
+  out.healed = w.ps->vitals().healthPoints - 100;
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/anim/animator.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/ability_selection.h"
+#include "player/ability_table.h"
 #include "player/cheese_shield_pivot.h"
 #include "player/pause_menu.h"
 #include "player/protect_shield.h"
@@ -45,46 +47,46 @@ struct EffectCase {
 
 TEST(AbilityEffects, EachChoiceAppliesItsEffect) {
   const EffectCase cases[] = {
-      {"Heal", 50, 2.f, [](PlayerScript& p) { EXPECT_EQ(p.healthPoints, 50 + 36); }},  // round(2 x 18)
-      {"Heal", 50, 1.5f, [](PlayerScript& p) { EXPECT_EQ(p.healthPoints, 50 + 27); }},
-      {"Heal", 140, 2.f, [](PlayerScript& p) { EXPECT_EQ(p.healthPoints, 150); }},
-      {"Heal Up", 150, 1.f, [](PlayerScript& p) { EXPECT_FLOAT_EQ(p.healModifier, 1.5f); }},
+      {"Heal", 50, 2.f, [](PlayerScript& p) { EXPECT_EQ(p.vitals().healthPoints, 50 + 36); }},  // round(2 x 18)
+      {"Heal", 50, 1.5f, [](PlayerScript& p) { EXPECT_EQ(p.vitals().healthPoints, 50 + 27); }},
+      {"Heal", 140, 2.f, [](PlayerScript& p) { EXPECT_EQ(p.vitals().healthPoints, 150); }},
+      {"Heal Up", 150, 1.f, [](PlayerScript& p) { EXPECT_FLOAT_EQ(p.vitals().healModifier, 1.5f); }},
       {"Health Up", 100, 1.f,
        [](PlayerScript& p) {  // round(37.5) is 38 (ties to even)
-         EXPECT_EQ(p.healthMax, 188);
-         EXPECT_EQ(p.healthPoints, 138);
+         EXPECT_EQ(p.vitals().healthMax, 188);
+         EXPECT_EQ(p.vitals().healthPoints, 138);
        }},
-      {"Piercing", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.pierce); }},
-      {"Stun", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.projectileStun); }},
-      {"Clone", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.clone); }},
-      {"Ricochet", 150, 1.f, [](PlayerScript& p) { EXPECT_EQ(p.ricochet, 1); }},
-      {"Tracking", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.tracking); }},
-      {"Explosive", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.explosive); }},
-      {"Drain", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.drain); }},
-      {"Lucky", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.lucky); }},
-      {"Three Way", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.threeWay); }},
-      {"Enmity", 75, 1.f, [](PlayerScript& p) { EXPECT_FLOAT_EQ(p.movementSpeed, 7.f + 1.f); }},
-      {"Stamina", 75, 1.f, [](PlayerScript& p) { EXPECT_EQ(p.power, 200); }},
-      {"Stamina", 150, 1.f, [](PlayerScript& p) { EXPECT_EQ(p.power, 100); }},
-      {"Nonsense", 150, 1.f, [](PlayerScript& p) { EXPECT_EQ(p.power, 100); }},
+      {"Piercing", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.abilities().shots.pierce); }},
+      {"Stun", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.abilities().shots.stun); }},
+      {"Clone", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.abilities().shots.clone); }},
+      {"Ricochet", 150, 1.f, [](PlayerScript& p) { EXPECT_EQ(p.abilities().shots.ricochet, 1); }},
+      {"Tracking", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.abilities().shots.tracking); }},
+      {"Explosive", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.abilities().shots.explosive); }},
+      {"Drain", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.abilities().shots.drain); }},
+      {"Lucky", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.abilities().lucky); }},
+      {"Three Way", 150, 1.f, [](PlayerScript& p) { EXPECT_TRUE(p.abilities().threeWay); }},
+      {"Enmity", 75, 1.f, [](PlayerScript& p) { EXPECT_FLOAT_EQ(p.movement().movementSpeed, 7.f + 1.f); }},
+      {"Stamina", 75, 1.f, [](PlayerScript& p) { EXPECT_EQ(p.movement().power, 200); }},
+      {"Stamina", 150, 1.f, [](PlayerScript& p) { EXPECT_EQ(p.movement().power, 100); }},
+      {"Nonsense", 150, 1.f, [](PlayerScript& p) { EXPECT_EQ(p.movement().power, 100); }},
   };
   for (const EffectCase& c : cases) {
     SCOPED_TRACE(std::string(c.ability) + " at " + std::to_string(c.healthPoints));
     test::AbilityWorld world;
     PlayerScript& p = world.farmhand();
-    ASSERT_EQ(p.healthMax, 150);
+    ASSERT_EQ(p.vitals().healthMax, 150);
     ASSERT_EQ(p.HealthBase(), 150);
-    p.basePower = p.power = 100;
-    p.movementSpeed = 7.f;
-    p.healthPoints = c.healthPoints;
-    p.healModifier = c.healModifier;
+    p.movement().basePower = p.movement().power = 100;
+    p.movement().movementSpeed = 7.f;
+    p.vitals().healthPoints = c.healthPoints;
+    p.vitals().healModifier = c.healModifier;
     p.AbilityEnabler(c.ability);
     c.expect(p);
     if (std::string(c.ability) == "Heal") {
-      EXPECT_TRUE(p.abilitiesObtained.empty()) << "a heal is not an ability";
+      EXPECT_TRUE(p.abilities().abilitiesObtained.empty()) << "a heal is not an ability";
       EXPECT_FALSE(p.HasAbility("Heal"));
     } else {
-      EXPECT_THAT(p.abilitiesObtained, ElementsAre(c.ability));
+      EXPECT_THAT(p.abilities().abilitiesObtained, ElementsAre(c.ability));
       EXPECT_TRUE(p.HasAbility(c.ability));
     }
   }
@@ -94,27 +96,27 @@ TEST_F(AbilitiesTest, BlessingsPickedAgainAddUp) {
   PlayerScript& p = w.farmhand();
   p.AbilityEnabler("Heal Up");
   p.AbilityEnabler("Heal Up");
-  EXPECT_FLOAT_EQ(p.healModifier, 2.f);
+  EXPECT_FLOAT_EQ(p.vitals().healModifier, 2.f);
   p.AbilityEnabler("Health Up");
   p.AbilityEnabler("Health Up");
-  EXPECT_EQ(p.healthMax, 150 + 38 + 38) << "each time a quarter of the starting health";
-  EXPECT_THAT(p.abilitiesObtained, ElementsAre("Heal Up", "Heal Up", "Health Up", "Health Up"));
+  EXPECT_EQ(p.vitals().healthMax, 150 + 38 + 38) << "each time a quarter of the starting health";
+  EXPECT_THAT(p.abilities().abilitiesObtained, ElementsAre("Heal Up", "Heal Up", "Health Up", "Health Up"));
 }
 
 TEST_F(AbilitiesTest, StaminaAndEnmityFollowTheHealthLost) {
   PlayerScript& p = w.farmhand();
-  p.basePower = 100;
+  p.movement().basePower = 100;
   p.AbilityEnabler("Stamina");
   p.AbilityEnabler("Enmity");
-  const float speed = p.movementSpeed;
-  p.healthPoints = 30;  // m = 0.8
-  p.RecomputeHealthAbilities();
-  EXPECT_EQ(p.power, 260);
-  EXPECT_FLOAT_EQ(p.movementSpeed, speed + 1.6f);
-  p.healthPoints = 150;
-  p.RecomputeHealthAbilities();
-  EXPECT_EQ(p.power, 100);
-  EXPECT_FLOAT_EQ(p.movementSpeed, speed);
+  const float speed = p.movement().movementSpeed;
+  p.vitals().healthPoints = 30;  // m = 0.8
+  p.abilities().RecomputeHealthAbilities();
+  EXPECT_EQ(p.movement().power, 260);
+  EXPECT_FLOAT_EQ(p.movement().movementSpeed, speed + 1.6f);
+  p.vitals().healthPoints = 150;
+  p.abilities().RecomputeHealthAbilities();
+  EXPECT_EQ(p.movement().power, 100);
+  EXPECT_FLOAT_EQ(p.movement().movementSpeed, speed);
 }
 
 TEST_F(AbilitiesTest, HealthUpResizesTheHealthBar) {
@@ -126,73 +128,87 @@ TEST_F(AbilitiesTest, HealthUpResizesTheHealthBar) {
                    {"name": "Health", "components": [{"type": "RectTransform"}]},
                    {"name": "Text", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})"));
   auto rect = [&](const char* name) { return bar->transform().find(name)->getComponent<furrow::ui::RectTransform>(); };
-  p.healthGameObject = bar->getComponent<furrow::ui::RectTransform>();
-  p.healthBorder = rect("HealthBorder");
-  p.healthTaken = rect("HealthTaken");
-  p.healthBar = rect("Health");
-  p.healthText = bar->transform().find("Text")->getComponent<furrow::ui::Text>();
-  p.healthPoints = 120;
+  p.vitals().healthGameObject = bar->getComponent<furrow::ui::RectTransform>();
+  p.vitals().healthBorder = rect("HealthBorder");
+  p.vitals().healthTaken = rect("HealthTaken");
+  p.vitals().healthBar = rect("Health");
+  p.vitals().healthText = bar->transform().find("Text")->getComponent<furrow::ui::Text>();
+  p.vitals().healthPoints = 120;
   p.AbilityEnabler("Health Up");
   const float u = 188.f / 100.f + 100.f;
-  for (auto* r : {p.healthGameObject.get(), p.healthBorder.get(), p.healthTaken.get()}) {
+  for (auto* r : {p.vitals().healthGameObject.get(), p.vitals().healthBorder.get(), p.vitals().healthTaken.get()}) {
     EXPECT_FLOAT_EQ(r->sizeDelta.x, 1.05f * u) << r->entity().name();
     EXPECT_FLOAT_EQ(r->sizeDelta.y, 40.f);
   }
-  EXPECT_FLOAT_EQ(p.healthBar->sizeDelta.x, u);
-  EXPECT_FLOAT_EQ(p.healthBar->anchoredPosition.x, -u / 2.f);
-  EXPECT_EQ(p.healthText->text, "158");
+  EXPECT_FLOAT_EQ(p.vitals().healthBar->sizeDelta.x, u);
+  EXPECT_FLOAT_EQ(p.vitals().healthBar->anchoredPosition.x, -u / 2.f);
+  EXPECT_EQ(p.vitals().healthText->text, "158");
 }
 
 TEST_F(AbilitiesTest, AChoiceEndsTheLevelUpUnlessAnotherIsDue) {
   PlayerScript& p = w.farmhand();
-  p.exp = 40.f;
-  p.expRequired = 100;
+  p.vitals().exp = 40.f;
+  p.vitals().expRequired = 100;
   p.AbilityEnabler("Lucky");
   EXPECT_FALSE(p.IsLevellingUp());
-  p.exp = 130.f;
+  p.vitals().exp = 130.f;
   p.AbilityEnabler("Drain");
   EXPECT_TRUE(p.IsLevellingUp()) << "the next queued level-up is served";
 }
 
 TEST_F(AbilitiesTest, ThePoolOffersPetsPowerUpOnlyWithAPet) {
   PlayerScript& p = w.farmhand();
-  p.AbilitySetup();
-  EXPECT_EQ(p.Abilities().size(), 13u);
+  p.abilities().AbilitySetup();
+  const std::size_t withoutPet = p.Abilities().size();
   EXPECT_EQ(p.Abilities().count("Pets Power Up"), 0u);
   for (const auto& [name, obtained] : p.Abilities()) EXPECT_FALSE(obtained) << name;
-  EXPECT_EQ(p.Abilities().count("Heal Up"), 0u) << "angel blessings are not in the pool";
+  for (const char* never : {"Heal Up", "Bullet Speed Up", "Cheese", "Heal"})
+    EXPECT_EQ(p.Abilities().count(never), 0u) << never << " is not in the pool";
 
-  p.pet1 = w.engine.createEntity("Dog");
-  p.AbilitySetup();
-  EXPECT_EQ(p.Abilities().size(), 14u);
+  p.abilities().pet1 = w.engine.createEntity("Dog");
+  p.abilities().AbilitySetup();
+  EXPECT_EQ(p.Abilities().size(), withoutPet + 1);
   EXPECT_EQ(p.Abilities().count("Pets Power Up"), 1u);
 }
 
 TEST_F(AbilitiesTest, AbilitiesOutsideThePoolAreAddedWhenChosen) {
   PlayerScript& p = w.farmhand();
-  p.AbilitySetup();
+  p.abilities().AbilitySetup();
+  const std::size_t pool = p.Abilities().size();
   p.AbilityEnabler("Bullet Speed Up");
   EXPECT_TRUE(p.HasAbility("Bullet Speed Up"));
-  EXPECT_EQ(p.Abilities().size(), 14u);
+  EXPECT_EQ(p.Abilities().size(), pool + 1);
 }
 
 TEST_F(AbilitiesTest, BulletSpeedUpQuickensTheThrowClip) {
   PlayerScript& p = w.farmhand();
   auto* animator = p.entity().addComponent<furrow::Animator>();
   animator->setController("Animation/Player/Player");
-  p.anim = animator;
+  p.movement().anim = animator;
   const float before = animator->getFloat("throwSpeedMultiplier");
   p.AbilityEnabler("Bullet Speed Up");
   p.AbilityEnabler("Bullet Speed Up");
   EXPECT_FLOAT_EQ(animator->getFloat("throwSpeedMultiplier"), before + 0.5f);
 }
 
+TEST(AbilityTableTest, AngelRoomsBlessWithTheirOddsAndNamesAreOneEach) {
+  const std::pair<int, const char*> rolls[] = {{0, "Heal Up"},          {39, "Heal Up"},   {40, "Bullet Speed Up"},
+                                               {74, "Bullet Speed Up"}, {75, "Health Up"}, {99, "Health Up"}};
+  for (const auto& [roll, blessing] : rolls) EXPECT_EQ(AngelBlessing(roll), blessing) << roll;
+  std::set<std::string_view> names;
+  for (const AbilityEntry& a : AbilityTable()) {
+    EXPECT_TRUE(names.insert(a.name).second) << a.name << " twice";
+    EXPECT_EQ(FindAbility(a.name), &a);
+  }
+  EXPECT_EQ(FindAbility("Nonsense"), nullptr);
+}
+
 /// Every name a choice screen can put on a button: the level-up pool of a run with a pet, whatever the
 /// angel room draws, and "Cheese" (offered by a template's own names).
 std::set<std::string> namesOnOffer(test::AbilityWorld& w, PlayerScript& p) {
   std::set<std::string> names{"Cheese"};
-  p.pet1 = w.engine.createEntity("Dog");
-  p.AbilitySetup();
+  p.abilities().pet1 = w.engine.createEntity("Dog");
+  p.abilities().AbilitySetup();
   for (const auto& [name, obtained] : p.Abilities()) names.insert(name);
   furrow::Entity* canvas = w.engine.instantiate(w.templ("T/Canvas", R"({"name": "Canvas",
       "components": [{"type": "Canvas"}, {"type": "RectTransform"}]})"));
@@ -215,33 +231,26 @@ std::set<std::string> namesOnOffer(test::AbilityWorld& w, PlayerScript& p) {
   return names;
 }
 
-TEST_F(AbilitiesTest, EveryAbilityOnOfferHasItsOwnIconOnTheChoiceScreenAndThePausePanel) {
+TEST_F(AbilitiesTest, EveryAbilityOnOfferHasItsOwnDrawnIconAndACardLine) {
   PlayerScript& p = w.farmhand();
   const std::set<std::string> names = namesOnOffer(w, p);
   EXPECT_TRUE(names.count("Bullet Speed Up")) << "an angel room offers it";
   EXPECT_TRUE(names.count("Pets Power Up")) << "a run with a pet offers it";
 
-  furrow::Entity* choice = w.engine.instantiate(p.abilitySelection);
-  furrow::Entity* pause = w.engine.instantiate(*w.engine.templates().get("Player/PauseMenu"));
-  ASSERT_TRUE(choice && pause);
-  const std::pair<const char*, const std::array<std::string, kAbilityIconCount>*> screens[] = {
-      {"choice screen", &choice->getComponent<AbilitySelection>()->spriteArray},
-      {"pause panel", &pause->getComponent<PauseMenu>()->spriteArray}};
-  for (const auto& [screen, sprites] : screens) {
-    std::set<std::string> used;
-    for (const std::string& name : names) {
-      SCOPED_TRACE(std::string(screen) + ": " + name);
-      const int icon = AbilityIconIndex(name);
-      ASSERT_GE(icon, 0) << "no icon";
-      const std::string& sprite = (*sprites)[std::size_t(icon)];
-      ASSERT_FALSE(sprite.empty());
-      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(FURROW_TEST_ASSETS) / (sprite + ".png")))
-          << sprite << " is not drawn";
-      EXPECT_TRUE(used.insert(sprite).second) << sprite << " is another ability's icon";
-    }
+  // Both screens show the icon the ability's entry names (the choice screen and pause panel tests
+  // show they do): one per ability, and drawn.
+  std::set<std::string> used;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const AbilityEntry* ability = FindAbility(name);
+    ASSERT_NE(ability, nullptr) << "not in the ability table";
+    const std::string sprite(ability->icon);
+    ASSERT_FALSE(sprite.empty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(FURROW_TEST_ASSETS) / (sprite + ".png")))
+        << sprite << " is not drawn";
+    EXPECT_TRUE(used.insert(sprite).second) << sprite << " is another ability's icon";
   }
-  for (const std::string& name : names) EXPECT_FALSE(AbilityDescription(name).empty()) << name << " has no line";
-  EXPECT_EQ(AbilityIconIndex("Nonsense"), -1) << "a name outside the table has no icon";
+  for (const std::string& name : names) EXPECT_FALSE(FindAbility(name)->description.empty()) << name << " has no line";
 }
 
 
@@ -264,7 +273,7 @@ class ChoiceScreenTest : public AbilitiesTest {
 
 TEST_F(ChoiceScreenTest, ALevelUpScreenShowsThreeNamesAndAppliesOneChoice) {
   PlayerScript& p = w.farmhand();
-  furrow::Entity* screen = w.engine.instantiate(p.abilitySelection, canvas);
+  furrow::Entity* screen = w.engine.instantiate(p.vitals().abilitySelection, canvas);
   ASSERT_NE(screen, nullptr);
   auto* sel = screen->getComponent<AbilitySelection>();
   sel->ps = &p;
@@ -275,12 +284,12 @@ TEST_F(ChoiceScreenTest, ALevelUpScreenShowsThreeNamesAndAppliesOneChoice) {
   EXPECT_EQ(label(sel->button[0].get()), "Piercing");
   EXPECT_EQ(label(sel->button[1].get()), "Three Way");
   EXPECT_EQ(label(sel->button[2].get()), "Bullet Speed Up");
-  EXPECT_EQ(icon(sel->button[0].get()), sel->spriteArray[3]);
-  EXPECT_EQ(icon(sel->button[1].get()), sel->spriteArray[16]);
+  EXPECT_EQ(icon(sel->button[0].get()), "Sprites/Abilities/Piercing");
+  EXPECT_EQ(icon(sel->button[1].get()), "Sprites/Abilities/ThreeWay");
 
   // A click before the screen is ready does nothing.
   sel->button[0]->getComponent<furrow::ui::Button>()->press();
-  EXPECT_TRUE(p.abilitiesObtained.empty());
+  EXPECT_TRUE(p.abilities().abilitiesObtained.empty());
 
   // The screen's clip runs in real time: it becomes selectable while the game stands still.
   w.engine.time().setTimeScale(0.f);
@@ -290,9 +299,9 @@ TEST_F(ChoiceScreenTest, ALevelUpScreenShowsThreeNamesAndAppliesOneChoice) {
 
   sel->button[1]->getComponent<furrow::ui::Button>()->press();
   sel->button[0]->getComponent<furrow::ui::Button>()->press();
-  EXPECT_THAT(p.abilitiesObtained, ElementsAre("Three Way"));
-  EXPECT_TRUE(p.threeWay);
-  EXPECT_FALSE(p.pierce);
+  EXPECT_THAT(p.abilities().abilitiesObtained, ElementsAre("Three Way"));
+  EXPECT_TRUE(p.abilities().threeWay);
+  EXPECT_FALSE(p.abilities().shots.pierce);
   EXPECT_LT(w.framesUntil([&] { return !screenRef; }, 90), 90) << "the poof clip removes the screen";
 }
 
@@ -321,13 +330,13 @@ TEST_F(ChoiceScreenTest, AnAngelOffersABlessingOrAHealOnce) {
   EXPECT_FALSE(angelRef) << "the angel is gone";
   EXPECT_EQ(label(sel->button[0].get()), blessing);
   EXPECT_EQ(label(sel->button[1].get()), "Heal");
-  EXPECT_EQ(icon(sel->button[1].get()), sel->spriteArray[0]);
+  EXPECT_EQ(icon(sel->button[1].get()), "Sprites/Abilities/Heal");
   EXPECT_FALSE(sel->button[2]->activeSelf()) << "an angel shows two buttons";
 
-  p.healthPoints = 100;
+  p.vitals().healthPoints = 100;
   sel->button[1]->getComponent<furrow::ui::Button>()->press();
-  EXPECT_EQ(p.healthPoints, 100 + 18);
-  EXPECT_TRUE(p.abilitiesObtained.empty());
+  EXPECT_EQ(p.vitals().healthPoints, 100 + 18);
+  EXPECT_TRUE(p.abilities().abilitiesObtained.empty());
 }
 
 TEST_F(ChoiceScreenTest, EachCardSaysWhatItsAbilityDoes) {
@@ -337,7 +346,7 @@ TEST_F(ChoiceScreenTest, EachCardSaysWhatItsAbilityDoes) {
     std::vector<std::pair<std::string, std::string>> cards;  // name and line, button by button
   };
   auto levelUp = [&](PlayerScript& p) {
-    auto* sel = w.engine.instantiate(p.abilitySelection, canvas)->getComponent<AbilitySelection>();
+    auto* sel = w.engine.instantiate(p.vitals().abilitySelection, canvas)->getComponent<AbilitySelection>();
     sel->ps = &p;
     sel->isLevel = true;
     sel->skill = {"Piercing", "Enmity", "Stamina"};
@@ -376,7 +385,7 @@ TEST_F(ChoiceScreenTest, EachCardSaysWhatItsAbilityDoes) {
       ASSERT_NE(line, nullptr) << "button " << i << " has no description";
       EXPECT_EQ(line->getComponent<furrow::ui::Text>()->text, c.cards[i].second);
       EXPECT_TRUE(line->activeInHierarchy());
-      EXPECT_EQ(icon(b), sel->spriteArray[std::size_t(AbilityIconIndex(c.cards[i].first))]);
+      EXPECT_EQ(icon(b), FindAbility(c.cards[i].first)->icon);
     }
     w.engine.destroy(&sel->entity());
     w.frames(1);
@@ -390,14 +399,14 @@ TEST_F(AbilitiesTest, EveryLineFitsOnOneLineOfItsCard) {
   const auto font =
       furrow::Font::loadFile(std::filesystem::path(FURROW_TEST_ASSETS) / "Fonts/DejaVuSans.ttf", &error);
   ASSERT_TRUE(font) << error;
-  auto* sel = w.engine.instantiate(p.abilitySelection)->getComponent<AbilitySelection>();
+  auto* sel = w.engine.instantiate(p.vitals().abilitySelection)->getComponent<AbilitySelection>();
   for (const furrow::EntityRef& b : sel->button) {
     const furrow::Entity* line = b->transform().find("Description");
     ASSERT_NE(line, nullptr);
     const furrow::Vec2 box = line->getComponent<furrow::ui::RectTransform>()->size();
     const furrow::TextStyle style = line->getComponent<furrow::ui::Text>()->style();
     for (const std::string& name : names) {
-      const furrow::TextLayout l = furrow::layoutText(*font, AbilityDescription(name), box, style);
+      const furrow::TextLayout l = furrow::layoutText(*font, FindAbility(name)->description, box, style);
       EXPECT_EQ(l.lines.size(), 1u) << name << " on " << b->name();
       EXPECT_FALSE(l.truncated) << name << " does not fit " << b->name();
     }
@@ -406,14 +415,14 @@ TEST_F(AbilitiesTest, EveryLineFitsOnOneLineOfItsCard) {
 
 TEST_F(ChoiceScreenTest, ADevilKeepsTheNamesOfItsTemplate) {
   PlayerScript& p = w.farmhand();
-  furrow::Entity* screen = w.engine.instantiate(p.abilitySelection, canvas);
+  furrow::Entity* screen = w.engine.instantiate(p.vitals().abilitySelection, canvas);
   auto* sel = screen->getComponent<AbilitySelection>();
   sel->ps = &p;
   sel->isDevil = true;
   w.framesUntil([&] { return sel->Selectable(); }, 90);
   EXPECT_TRUE(sel->Selectable());
   EXPECT_EQ(label(sel->button[0].get()), "Cheese") << "a devil keeps the names of its template";
-  EXPECT_EQ(icon(sel->button[0].get()), sel->spriteArray[12]);
+  EXPECT_EQ(icon(sel->button[0].get()), "Sprites/Abilities/Cheese");
   EXPECT_TRUE(sel->button[2]->activeSelf());
 }
 
@@ -435,7 +444,7 @@ TEST_F(AbilitiesTest, TheTwoShieldsStandAtRightAnglesAndCircleTheFarmhand) {
   p.AbilityEnabler("Protection");
   furrow::Entity* protection = p.ProtectionShieldEntity();
   ASSERT_NE(protection, nullptr);
-  EXPECT_TRUE(p.protect);
+  EXPECT_TRUE(p.abilities().protect);
   EXPECT_NEAR(headingDegrees(*protection), 30.f, 0.01f);
   w.frames(10);
   p.AbilityEnabler("Cheese");

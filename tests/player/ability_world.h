@@ -13,7 +13,10 @@
 #include "platform/input/scripted_input.h"
 #include "platform/services/world_services.h"
 #include "platform/ui/ui_animation.h"
+#include "player/player_abilities.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "shell/audio_manager.h"
 #include "support/test_world.h"
 
@@ -61,9 +64,9 @@ class AbilityWorld : public World {
     auto* p = e->addComponent<PlayerScript>();
     engine.runPendingStarts();
     p->setEnabled(false);
-    p->cheeseProtectionPrefab = ref("Player/CheeseShield");
-    p->protectShield = ref("Player/ProtectShield");
-    p->abilitySelection = ref("Player/AbilitySelection");
+    p->abilities().cheeseProtectionPrefab = ref("Player/CheeseShield");
+    p->abilities().protectShield = ref("Player/ProtectShield");
+    p->vitals().abilitySelection = ref("Player/AbilitySelection");
     return *p;
   }
 

@@ -81,10 +81,10 @@ TEST_F(BulletTest, RicochetBouncesOffTheFirstWallAndStopsAtTheSecond) {
   wall({4.f, 1.f, 0.f}, {1.f, 3.f, 20.f});
   wall({-4.f, 1.f, 0.f}, {1.f, 3.f, 20.f});
   BulletScript& b = throwAt({0.f, 1.f, 0.f}, {12.f, 0.f, 4.f});
-  b.bounce = 1;
+  b.shot.ricochet = 1;
   furrow::Entity& e = b.entity();
 
-  EXPECT_LT(w.framesUntil([&] { return b.bounce == 0; }, 60), 60);
+  EXPECT_LT(w.framesUntil([&] { return b.shot.ricochet == 0; }, 60), 60);
   EXPECT_TRUE(e.activeSelf());
   EXPECT_NEAR(b.lastVelocity.x, -12.f, 1e-3f);
   EXPECT_NEAR(b.lastVelocity.z, 4.f, 1e-3f);
@@ -114,8 +114,8 @@ TEST_F(BulletTest, WithoutRicochetTheFirstWallStopsIt) {
 TEST_F(BulletTest, LeavingAWallWithBouncesInHandRemovesIt) {
   wall({4.f, 1.f, 0.f}, {1.f, 3.f, 20.f});
   BulletScript& b = throwAt({0.f, 1.f, 0.f}, {12.f, 0.f, 0.f});
-  b.bounce = 2;
-  EXPECT_LT(w.framesUntil([&] { return b.bounce == 1; }, 60), 60);
+  b.shot.ricochet = 2;
+  EXPECT_LT(w.framesUntil([&] { return b.shot.ricochet == 1; }, 60), 60);
   EXPECT_LT(w.framesUntil([&] { return !b.entity().activeSelf(); }, 20), 20);
   EXPECT_EQ(count("WallHit"), 0) << "taken off without the wall effect";
 }
@@ -132,7 +132,7 @@ TEST_F(BulletTest, PiercingGoesThroughARowAndAPlainThrowStopsAtTheFirst) {
       row[std::size_t(i)] = &enemy({3.f + 2.5f * float(i), 0.f, c.pierce ? 0.f : 20.f}, 1000.f);
     BulletScript& b = throwAt({0.f, 1.f, c.pierce ? 0.f : 20.f}, {15.f, 0.f, 0.f});
     b.damage = 40;
-    b.pierce = c.pierce;
+    b.shot.pierce = c.pierce;
     w.frames(60);
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(row[std::size_t(i)]->health < 1000.f, c.hit[std::size_t(i)]) << "enemy " << i;
@@ -151,9 +151,9 @@ TEST(BulletKillEffects, GoOffOnlyWhenTheHitShouldKill) {
     SCOPED_TRACE(c.health);
     test::AbilityWorld world;
     PlayerScript& p = world.farmhand();
-    p.healthMax = 150;
-    p.healModifier = 2.f;
-    p.healthPoints = 100;
+    p.vitals().healthMax = 150;
+    p.vitals().healModifier = 2.f;
+    p.vitals().healthPoints = 100;
     furrow::Entity* e = world.engine.instantiate(world.templ("T/Target", R"({"name": "Enemy", "tag": "Enemy", "layer": 11,
         "components": [{"type": "RigidBody", "isKinematic": true, "useGravity": false},
                        {"type": "CapsuleCollider", "radius": 0.5, "height": 2, "center": [0, 1, 0]},
@@ -166,8 +166,8 @@ TEST(BulletKillEffects, GoOffOnlyWhenTheHitShouldKill) {
     auto* b = be->getComponent<BulletScript>();
     b->rb->setVelocity({15.f, 0.f, 0.f});
     b->damage = 30;
-    b->explosive = true;
-    b->drain = true;
+    b->shot.explosive = true;
+    b->shot.drain = true;
     int explosions = 0;
     for (int i = 0; i < 30; ++i) {
       world.frames(1);
@@ -180,7 +180,7 @@ TEST(BulletKillEffects, GoOffOnlyWhenTheHitShouldKill) {
     }
     EXPECT_FALSE(be->activeSelf());
     EXPECT_EQ(explosions > 0, c.kills);
-    EXPECT_EQ(p.healthPoints, c.kills ? 120 : 100) << "drain heals round(2 x (150 / 15))";
+    EXPECT_EQ(p.vitals().healthPoints, c.kills ? 120 : 100) << "drain heals round(2 x (150 / 15))";
   }
 }
 
@@ -200,7 +200,7 @@ TEST_F(BulletTest, AnExplosionHurtsTheEnemiesInsideItAndClearsAway) {
 TEST_F(BulletTest, AStunHitPutsStarsOverTheEnemy) {
   EnemyHealthScript& target = enemy({3.f, 0.f, 0.f}, 1000.f);
   BulletScript& b = throwAt({0.f, 1.f, 0.f}, {15.f, 0.f, 0.f});
-  b.stun = true;
+  b.shot.stun = true;
   w.framesUntil([&] { return !b.entity().activeSelf(); }, 30);
   StunPrefab* stars = target.entity().getComponentInChildren<StunPrefab>();
   ASSERT_NE(stars, nullptr);
@@ -213,7 +213,7 @@ TEST_F(BulletTest, TheCatsProjectileExplodesOnEveryEnemyItTouches) {
   BulletScript& b = throwAt({0.f, 1.f, 0.f}, {15.f, 0.f, 0.f});
   b.damage = 0;
   b.cat = true;
-  b.pierce = true;
+  b.shot.pierce = true;
   b.catExplosionDamage = 25;
   std::vector<furrow::EntityRef> seen;
   for (int i = 0; i < 40; ++i) {
@@ -229,17 +229,17 @@ TEST_F(BulletTest, TheCatsProjectileExplodesOnEveryEnemyItTouches) {
 
 TEST_F(BulletTest, TrackingHomesForOneSecondEachFlight) {
   PlayerScript& p = w.farmhand();
-  p.bulletSpeed = 20.f;  // half a unit a frame towards the target
+  p.movement().bulletSpeed = 20.f;  // half a unit a frame towards the target
   furrow::Entity* target = w.engine.createEntity("Target");
   target->transform().setPosition({0.f, 1.f, 100.f});
-  p.selectedTarget = target;
+  p.movement().selectedTarget = target;
 
   BulletScript& b = throwAt({0.f, 1.f, 0.f}, {0.f, 0.f, 0.f});
   furrow::Entity& e = b.entity();
   for (int flight = 0; flight < 2; ++flight) {
     SCOPED_TRACE(flight);
     e.transform().setPosition({0.f, 1.f, 0.f});
-    b.tracking = true;
+    b.shot.tracking = true;
     w.frames(10);
     // A paused game holds the homing: no step, no time counted.
     w.engine.time().setTimeScale(0.f);
@@ -248,9 +248,9 @@ TEST_F(BulletTest, TrackingHomesForOneSecondEachFlight) {
     EXPECT_FLOAT_EQ(e.transform().position().z, held);
     w.engine.time().setTimeScale(1.f);
     w.frames(34);
-    EXPECT_TRUE(b.tracking) << "still homing just before a second";
+    EXPECT_TRUE(b.shot.tracking) << "still homing just before a second";
     w.frames(3);
-    EXPECT_FALSE(b.tracking);
+    EXPECT_FALSE(b.shot.tracking);
     const float z = e.transform().position().z;
     EXPECT_NEAR(z, 0.5f * 45.f, 1.f);
     w.frames(20);

@@ -16,8 +16,12 @@ class CoinTest : public ::testing::Test {
     sequencer.maxStage = 30;
     sequencer.enemiesAlive = true;
     LevelScript::ls = &sequencer;
+    BattleRun::current = &sequencer;
   }
-  ~CoinTest() override { LevelScript::ls = nullptr; }
+  ~CoinTest() override {
+    LevelScript::ls = nullptr;
+    BattleRun::current = nullptr;
+  }
 
   furrow::Entity* drop(const Vec3& at) {
     return ObjectPooler::Instance->SpawnFromPool("Coin", at, furrow::identityRotation());
@@ -44,17 +48,17 @@ TEST_F(CoinTest, CoinsWaitOnTheFloorUntilTheRoomIsClear) {
   EXPECT_TRUE(coin->activeSelf());
   EXPECT_NEAR(coin->transform().position().x, landed.x, 1e-3f);
   EXPECT_NEAR(coin->transform().position().z, landed.z, 1e-3f);
-  EXPECT_EQ(ps.harvestPoints, 0);
+  EXPECT_EQ(ps.vitals().harvestPoints, 0);
 
   // The gate opens: the coin flies in at 20 units a second and counts once.
   sequencer.enemiesAlive = false;
   const float distance = glm::distance(landed, ps.transform().position());
   const int frames = w.framesUntil([&] { return !coin->activeSelf(); }, 90);
   EXPECT_NEAR(float(frames) / 45.f, (distance - 0.5f) / 20.f, 3.f / 45.f);
-  EXPECT_EQ(ps.harvestPoints, 1);
-  EXPECT_GT(ps.exp, 3.7f);
+  EXPECT_EQ(ps.vitals().harvestPoints, 1);
+  EXPECT_GT(ps.vitals().exp, 3.7f);
   w.seconds(0.5f);
-  EXPECT_EQ(ps.harvestPoints, 1);
+  EXPECT_EQ(ps.vitals().harvestPoints, 1);
 }
 
 TEST_F(CoinTest, ACoinDroppedInAClearRoomFliesAsSoonAsItLands) {
@@ -66,7 +70,7 @@ TEST_F(CoinTest, ACoinDroppedInAClearRoomFliesAsSoonAsItLands) {
   ASSERT_TRUE(cb->OnGround());
   const int frames = w.framesUntil([&] { return !coin->activeSelf(); }, 60);
   EXPECT_LT(frames, 25);
-  EXPECT_EQ(ps.harvestPoints, 1);
+  EXPECT_EQ(ps.vitals().harvestPoints, 1);
 }
 
 TEST_F(CoinTest, AFarCoinCountsAtOnce) {
@@ -77,7 +81,7 @@ TEST_F(CoinTest, AFarCoinCountsAtOnce) {
   w.framesUntil([&] { return cb->OnGround() || !coin->activeSelf(); }, 200);
   w.frames(2);
   EXPECT_FALSE(coin->activeSelf());
-  EXPECT_EQ(ps.harvestPoints, 1);
+  EXPECT_EQ(ps.vitals().harvestPoints, 1);
 }
 
 }  // namespace

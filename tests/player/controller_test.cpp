@@ -67,19 +67,19 @@ TEST_F(ControllerTest, ThrowsAQuarterPeriodAfterStoppingThenOncePerPeriod) {
   // Facing the enemy, the projectile flies at it at the throw speed.
   const Vec3 toEnemy = glm::normalize(Vec3(0, 0, 8) - ps.transform().position());
   BulletScript* last = lastBullet();
-  EXPECT_NEAR(glm::length(last->lastVelocity), ps.bulletSpeed, 1e-3f);
+  EXPECT_NEAR(glm::length(last->lastVelocity), ps.movement().bulletSpeed, 1e-3f);
   EXPECT_GT(glm::dot(glm::normalize(Vec3(last->lastVelocity.x, 0, last->lastVelocity.z)),
                      Vec3(toEnemy.x, 0, toEnemy.z)),
             0.97f);
-  EXPECT_EQ(last->damage == ps.power || last->damage == int(std::nearbyint(1.5f * float(ps.power))), true);
+  EXPECT_EQ(last->damage == ps.movement().power || last->damage == int(std::nearbyint(1.5f * float(ps.movement().power))), true);
 }
 
 TEST_F(ControllerTest, NeverThrowsWhileRunningAndRunsAtFullSpeedWithAPartialStick) {
   PlayerScript& ps = w.spawnPlayer();
   furrow::Entity* foe = w.enemy({0, 0, 6});
   w.frames(45);  // standing: the marker goes under the target and throws begin
-  ASSERT_TRUE(ps.targetEffectRef);
-  EXPECT_EQ(ps.targetEffectRef->transform().parent(), foe);
+  ASSERT_TRUE(ps.movement().targetEffectRef);
+  EXPECT_EQ(ps.movement().targetEffectRef->transform().parent(), foe);
   const int thrown = w.throws();
 
   w.stick().setKeyAxes({-0.3f, 0});
@@ -90,12 +90,12 @@ TEST_F(ControllerTest, NeverThrowsWhileRunningAndRunsAtFullSpeedWithAPartialStic
 
   EXPECT_TRUE(t.throwFrames.empty());
   EXPECT_EQ(w.throws(), thrown);
-  EXPECT_EQ(ps.anim->currentState(), "Run");
-  EXPECT_NEAR(glm::length(Vec3(to.x - from.x, 0, to.z - from.z)), ps.movementSpeed * 2.f, 0.2f);
+  EXPECT_EQ(ps.movement().anim->currentState(), "Run");
+  EXPECT_NEAR(glm::length(Vec3(to.x - from.x, 0, to.z - from.z)), ps.movement().movementSpeed * 2.f, 0.2f);
   EXPECT_NEAR(to.z, from.z, 1e-2f);
   EXPECT_LT(to.x, from.x);
   // Running keeps the marker on the last target; the farmhand faces where it runs.
-  EXPECT_EQ(ps.targetEffectRef->transform().parent(), foe);
+  EXPECT_EQ(ps.movement().targetEffectRef->transform().parent(), foe);
   EXPECT_LT(ps.transform().forward().x, -0.99f);
 }
 
@@ -121,7 +121,7 @@ TEST_F(ControllerTest, RunningKicksUpDustThatClearsItself) {
   w.stick().setKeyAxes({0, 0});
   w.seconds(1.f);
   EXPECT_EQ(puffs(), 0);
-  EXPECT_EQ(ps.anim->currentState(), "Idle");
+  EXPECT_EQ(ps.movement().anim->currentState(), "Idle");
 }
 
 TEST_F(ControllerTest, StandingAloneStartsTheIdleSpecial) {
@@ -129,9 +129,9 @@ TEST_F(ControllerTest, StandingAloneStartsTheIdleSpecial) {
   int firstWait = -1;
   for (int i = 0; i < 10 * 45 && firstWait < 0; ++i) {
     w.frames(1);
-    if (ps.anim->currentState() == "Wait") firstWait = i;
+    if (ps.movement().anim->currentState() == "Wait") firstWait = i;
   }
-  EXPECT_NEAR(float(firstWait) / 45.f, float(ps.playerSpecialAnim), 0.1f);
+  EXPECT_NEAR(float(firstWait) / 45.f, float(ps.movement().playerSpecialAnim), 0.1f);
 }
 
 TEST_F(ControllerTest, ReleasingTheStickRetargetsAtOnce) {
@@ -139,23 +139,23 @@ TEST_F(ControllerTest, ReleasingTheStickRetargetsAtOnce) {
   furrow::Entity* far = w.enemy({0, 0, 9});
   furrow::Entity* other = w.enemy({8, 0, 8});
   w.frames(12);
-  ASSERT_EQ(ps.selectedTarget, far);
+  ASSERT_EQ(ps.movement().selectedTarget, far);
 
   // Held by the pointer; the other enemy comes close between two searches.
   furrow::ui::FloatingJoystick& stick = w.stick();
   stick.onPointerDown({{360, 300}, {360, 300}, {0, 0}, {}});
   ASSERT_TRUE(stick.isHeld());
   other->transform().setPosition({1, 0, 1});
-  EXPECT_EQ(ps.selectedTarget, far);
+  EXPECT_EQ(ps.movement().selectedTarget, far);
   stick.onPointerUp({{360, 300}, {360, 300}, {0, 0}, {}});
-  EXPECT_EQ(ps.selectedTarget, other);
+  EXPECT_EQ(ps.movement().selectedTarget, other);
 
   // No enemy left: a release keeps the target it has.
   far->setTag("Untagged");
   other->setTag("Untagged");
   stick.onPointerDown({{360, 300}, {360, 300}, {0, 0}, {}});
   stick.onPointerUp({{360, 300}, {360, 300}, {0, 0}, {}});
-  EXPECT_EQ(ps.selectedTarget, other);
+  EXPECT_EQ(ps.movement().selectedTarget, other);
 }
 
 TEST_F(ControllerTest, NearestEnemyTiesGoToTheFirstFound) {
@@ -166,7 +166,7 @@ TEST_F(ControllerTest, NearestEnemyTiesGoToTheFirstFound) {
   w.enemy({0, 0, 7});
   EXPECT_EQ(ps.FindNearestEnemy(), first);
   w.seconds(1.f);  // several searches
-  EXPECT_EQ(ps.selectedTarget, first);
+  EXPECT_EQ(ps.movement().selectedTarget, first);
   second->transform().setPosition({-4.9f, 0, 0});
   EXPECT_EQ(ps.FindNearestEnemy(), second);
 }
@@ -177,7 +177,7 @@ TEST_F(ControllerTest, ThreeWayThrowsLeaveFromThreeShootPoints) {
     test::PlayerWorld world;
     world.buildBattle();
     PlayerScript& ps = world.spawnPlayer();
-    ps.threeWay = threeWay;
+    ps.abilities().threeWay = threeWay;
     world.enemy({0, 0, 10});
     world.frames(int(1.6f * 45));  // one throw: a target after the first search, then a full period
     ASSERT_EQ(world.throws(), threeWay ? 3 : 1);
@@ -214,18 +214,18 @@ TEST_F(ControllerTest, CriticalThrowsRoundTiesToEven) {
   for (const Case c : {Case{51, 1.5f, 1.f, 76, true}, Case{53, 1.5f, 1.f, 80, true}, Case{51, 1.5f, 0.f, 51, false},
                        Case{40, 2.25f, 1.f, 90, true}, Case{40, 1.f, 1.f, 40, true}}) {
     SCOPED_TRACE(c.power);
-    ps.power = c.power;
-    ps.criticalDamageMultiplier = c.multiplier;
-    ps.criticalRate = c.rate;
+    ps.movement().power = c.power;
+    ps.movement().criticalDamageMultiplier = c.multiplier;
+    ps.movement().criticalRate = c.rate;
     ps.Shoot({0, 1, 0}, furrow::identityRotation());
     EXPECT_EQ(lastBullet()->damage, c.damage);
     EXPECT_EQ(lastBullet()->critical, c.critical) << "the projectile says whether the test came out";
   }
 
   // About one throw in five is critical at the default rate.
-  ps.power = 51;
-  ps.criticalDamageMultiplier = 1.5f;
-  ps.criticalRate = 0.2f;
+  ps.movement().power = 51;
+  ps.movement().criticalDamageMultiplier = 1.5f;
+  ps.movement().criticalRate = 0.2f;
   int critical = 0;
   for (int i = 0; i < 500; ++i) {
     ps.Shoot({0, 1, 0}, furrow::identityRotation());

@@ -33,7 +33,7 @@ class PauseMenuTest : public ::testing::Test {
 };
 
 TEST_F(PauseMenuTest, SixAbilitiesFillARowOfFourAndARowOfTwoWhilePaused) {
-  player->abilitiesObtained = {"Piercing", "Stun", "Heal Up", "Bullet Speed Up", "Three Way", "Cheese"};
+  player->abilities().abilitiesObtained = {"Piercing", "Stun", "Heal Up", "Bullet Speed Up", "Three Way", "Cheese"};
   EXPECT_FALSE(menu->IsOpen());
   press("PauseButton");
   EXPECT_EQ(w.engine.time().timeScale(), 0.f);
@@ -61,9 +61,9 @@ TEST_F(PauseMenuTest, SixAbilitiesFillARowOfFourAndARowOfTwoWhilePaused) {
     EXPECT_FLOAT_EQ(at.x, expected[k].x);
     EXPECT_FLOAT_EQ(at.y, expected[k].y);
   }
-  EXPECT_EQ(slots[0]->getComponent<furrow::ui::Image>()->sprite, menu->spriteArray[3]);
-  EXPECT_EQ(slots[2]->getComponent<furrow::ui::Image>()->sprite, menu->spriteArray[1]);
-  EXPECT_EQ(slots[5]->getComponent<furrow::ui::Image>()->sprite, menu->spriteArray[12]);
+  EXPECT_EQ(slots[0]->getComponent<furrow::ui::Image>()->sprite, "Sprites/Abilities/Piercing");
+  EXPECT_EQ(slots[2]->getComponent<furrow::ui::Image>()->sprite, "Sprites/Abilities/HealUp");
+  EXPECT_EQ(slots[5]->getComponent<furrow::ui::Image>()->sprite, "Sprites/Abilities/Cheese");
   EXPECT_EQ(w.engine.time().timeScale(), 0.f);
 
   press("Panel/ResumeButton");
@@ -80,7 +80,7 @@ TEST_F(PauseMenuTest, SixAbilitiesFillARowOfFourAndARowOfTwoWhilePaused) {
 }
 
 TEST_F(PauseMenuTest, ResumingMidListStopsTheListing) {
-  player->abilitiesObtained = {"Piercing", "Stun", "Lucky", "Drain", "Clone"};
+  player->abilities().abilitiesObtained = {"Piercing", "Stun", "Lucky", "Drain", "Clone"};
   press("PauseButton");
   w.frames(10);
   press("Panel/ResumeButton");

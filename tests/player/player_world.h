@@ -14,7 +14,10 @@
 #include "platform/ui/floating_joystick.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "player/player_abilities.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "run/level_script.h"
 #include "shell/audio_manager.h"
 #include "shell/object_pooler.h"
@@ -74,6 +77,7 @@ class PlayerWorld : public ShellWorld {
     services.reset();
     PlayerScript::player = nullptr;
     LevelScript::ls = nullptr;
+    BattleRun::current = nullptr;
     ObjectPooler::Instance = nullptr;
     PlayerAttributes::pa = nullptr;
     AudioManager::instance = nullptr;

@@ -14,7 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/ability_selection.h"
-#include "player/value_text_script.h"
+#include "battle/value_text_script.h"
 #include "player_world.h"
 
 namespace {
@@ -36,7 +36,7 @@ class VitalsTest : public ::testing::Test {
     pa.damageTakenDownMultiplier = damageTakenDown;
     pa.coinUp = coinTalent;
     PlayerScript& ps = w.spawnPlayer();
-    ps.abilitySelection = {"T/Choice", w.engine.templates().get("T/Choice")};
+    ps.vitals().abilitySelection = {"T/Choice", w.engine.templates().get("T/Choice")};
     return ps;
   }
 
@@ -77,8 +77,8 @@ TEST_F(VitalsTest, DamageTakenIsReducedAndRoundedToEven) {
     pa.damageTakenDownMultiplier = c.reduction;
     PlayerScript& ps = world.spawnPlayer();
     ps.TakeDamage(c.hit);
-    EXPECT_EQ(ps.healthPoints, 150 - c.taken);
-    EXPECT_TRUE(ps.invulnerable);  // even a hit of 0
+    EXPECT_EQ(ps.vitals().healthPoints, 150 - c.taken);
+    EXPECT_TRUE(ps.vitals().invulnerable);  // even a hit of 0
     world.frames(1);
     furrow::Entity* number = world.engine.find("BackCanvas/DamageText");
     ASSERT_NE(number, nullptr);
@@ -94,11 +94,11 @@ TEST_F(VitalsTest, AHitProtectsForHalfASecond) {
   ps.TakeDamage(10);
   w.seconds(0.3f);
   ps.TakeDamage(10);  // dropped without a trace
-  EXPECT_EQ(ps.healthPoints, 140);
+  EXPECT_EQ(ps.vitals().healthPoints, 140);
   EXPECT_EQ(damageNumbers().size(), 1u);
   w.seconds(0.25f);
   ps.TakeDamage(10);
-  EXPECT_EQ(ps.healthPoints, 130);
+  EXPECT_EQ(ps.vitals().healthPoints, 130);
   EXPECT_EQ(damageNumbers().size(), 2u);
   // The numbers float away and go at the end of their clip.
   w.seconds(1.f);
@@ -125,21 +125,21 @@ TEST_F(VitalsTest, TheFarmhandBlinksThroughItsWindowAndIsWholeInTheFrameItEnds) 
     w.seconds(0.2f);
     ASSERT_TRUE(looks(false));
     if (revive) {
-      ps.invulnerable = true;
-      ps.invulnerableTimer = 2.f;
+      ps.vitals().invulnerable = true;
+      ps.vitals().invulnerableTimer = 2.f;
     } else {
       ps.TakeDamage(10);
     }
     int faded = 0, whole = 0, frames = 0;
-    while (ps.invulnerable && frames < 45 * 3) {
+    while (ps.vitals().invulnerable && frames < 45 * 3) {
       w.frames(1);
       ++frames;
-      if (!ps.invulnerable) break;
+      if (!ps.vitals().invulnerable) break;
       if (looks(true)) ++faded;
       else if (looks(false)) ++whole;
       else ADD_FAILURE() << "the whole model blinks at once";
     }
-    ASSERT_FALSE(ps.invulnerable);
+    ASSERT_FALSE(ps.vitals().invulnerable);
     EXPECT_GE(faded, 3) << "it blinks during the window";
     EXPECT_GE(whole, 3);
     EXPECT_TRUE(looks(false)) << "whole again in the frame the window ends";
@@ -152,25 +152,25 @@ TEST_F(VitalsTest, HealthBarShowsWhatIsLeftAndTheChipDrains) {
   PlayerScript& ps = farmhand();
   furrow::Entity* bar = w.engine.find("BackCanvas/HealthBar");
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(ps.healthGameObject->entity().transform().parent(), w.engine.find("BackCanvas"));
-  EXPECT_EQ(ps.healthText->text, "150");
-  EXPECT_FALSE(ps.healthTaken->entity().activeSelf());
+  EXPECT_EQ(ps.vitals().healthGameObject->entity().transform().parent(), w.engine.find("BackCanvas"));
+  EXPECT_EQ(ps.vitals().healthText->text, "150");
+  EXPECT_FALSE(ps.vitals().healthTaken->entity().activeSelf());
 
   ps.TakeDamage(30);
-  EXPECT_NEAR(xScale(ps.healthBar.get()), 120.f / 150.f, 1e-5f);
-  EXPECT_NEAR(xScale(ps.healthTaken.get()), 30.f / 150.f, 1e-5f);
-  EXPECT_TRUE(ps.healthTaken->entity().activeSelf());
-  EXPECT_EQ(ps.healthText->text, "120");
+  EXPECT_NEAR(xScale(ps.vitals().healthBar.get()), 120.f / 150.f, 1e-5f);
+  EXPECT_NEAR(xScale(ps.vitals().healthTaken.get()), 30.f / 150.f, 1e-5f);
+  EXPECT_TRUE(ps.vitals().healthTaken->entity().activeSelf());
+  EXPECT_EQ(ps.vitals().healthText->text, "120");
   // The chip begins where the fill ends: same left edge plus the fill's drawn width.
-  const auto fillCorners = ps.healthBar->worldCorners();
-  const auto chipCorners = ps.healthTaken->worldCorners();
+  const auto fillCorners = ps.vitals().healthBar->worldCorners();
+  const auto chipCorners = ps.vitals().healthTaken->worldCorners();
   EXPECT_NEAR(chipCorners[0].x, fillCorners[3].x, 0.5f);
 
   // 20 health points a second: 30 take 1.5 s.
   w.seconds(1.f);
-  EXPECT_NEAR(xScale(ps.healthTaken.get()), 10.f / 150.f, 0.01f);
+  EXPECT_NEAR(xScale(ps.vitals().healthTaken.get()), 10.f / 150.f, 0.01f);
   w.seconds(0.6f);
-  EXPECT_FALSE(ps.healthTaken->entity().activeSelf());
+  EXPECT_FALSE(ps.vitals().healthTaken->entity().activeSelf());
 
   // The bar floats above the farmhand on screen.
   w.frames(1);
@@ -210,10 +210,10 @@ TEST_F(VitalsTest, HealsStopAtTheMaximum) {
   PlayerScript& ps = farmhand();
   ps.TakeDamage(10);
   ps.HealPlayer(30);
-  EXPECT_EQ(ps.healthPoints, 150);
-  EXPECT_EQ(ps.healthText->text, "150");
-  EXPECT_NEAR(xScale(ps.healthBar.get()), 1.f, 1e-6f);
-  EXPECT_NEAR(xScale(ps.healthTaken.get()), 40.f / 150.f, 1e-5f);  // the chip grows by the heal too
+  EXPECT_EQ(ps.vitals().healthPoints, 150);
+  EXPECT_EQ(ps.vitals().healthText->text, "150");
+  EXPECT_NEAR(xScale(ps.vitals().healthBar.get()), 1.f, 1e-6f);
+  EXPECT_NEAR(xScale(ps.vitals().healthTaken.get()), 40.f / 150.f, 1e-5f);  // the chip grows by the heal too
 }
 
 TEST_F(VitalsTest, DeathStopsTheFarmhandAndPlaysTheDeathClip) {
@@ -221,11 +221,11 @@ TEST_F(VitalsTest, DeathStopsTheFarmhandAndPlaysTheDeathClip) {
   ps.TakeDamage(149);
   w.seconds(0.6f);
   ps.TakeDamage(5);
-  EXPECT_LE(ps.healthPoints, 0);
-  EXPECT_FALSE(ps.healthGameObject->entity().activeSelf());
+  EXPECT_LE(ps.vitals().healthPoints, 0);
+  EXPECT_FALSE(ps.vitals().healthGameObject->entity().activeSelf());
   EXPECT_EQ(ps.entity().getComponent<furrow::RigidBody>()->velocity().x, 0.f);
   w.frames(2);
-  EXPECT_EQ(ps.anim->currentState(), "Dead");
+  EXPECT_EQ(ps.movement().anim->currentState(), "Dead");
   // Dead: the stick and triggers do nothing.
   w.stick().setKeyAxes({1, 0});
   const Vec3 at = ps.transform().position();
@@ -234,15 +234,15 @@ TEST_F(VitalsTest, DeathStopsTheFarmhandAndPlaysTheDeathClip) {
 
   // A revive leaves the death pose; a second death stays down.
   w.stick().setKeyAxes({0, 0});
-  ps.healthPoints = ps.healthMax;
-  ps.anim->setBool("revived", true);
+  ps.vitals().healthPoints = ps.vitals().healthMax;
+  ps.movement().anim->setBool("revived", true);
   w.seconds(0.5f);
-  EXPECT_EQ(ps.anim->currentState(), "Idle");
+  EXPECT_EQ(ps.movement().anim->currentState(), "Idle");
   ps.TakeDamage(1000);
   w.frames(2);
-  EXPECT_EQ(ps.anim->currentState(), "DeadAfterRevive");
+  EXPECT_EQ(ps.movement().anim->currentState(), "DeadAfterRevive");
   w.seconds(2.f);
-  EXPECT_EQ(ps.anim->currentState(), "DeadAfterRevive");
+  EXPECT_EQ(ps.movement().anim->currentState(), "DeadAfterRevive");
 }
 
 TEST_F(VitalsTest, ExperiencePerCoinSpreadsTheLevelsOverTheChapter) {
@@ -253,11 +253,13 @@ TEST_F(VitalsTest, ExperiencePerCoinSpreadsTheLevelsOverTheChapter) {
     world.buildBattle();
     sequencer.maxStage = maxStage;
     LevelScript::ls = &sequencer;
+    BattleRun::current = &sequencer;
     PlayerScript& ps = world.spawnPlayer();
     ps.AddExperience();
     // 2200 experience over (maxStage - 1) stages of twenty coins.
-    EXPECT_NEAR(ps.exp * float(coinsForLastLevel), 2200.f, 0.01f * 2200.f);
+    EXPECT_NEAR(ps.vitals().exp * float(coinsForLastLevel), 2200.f, 0.01f * 2200.f);
     LevelScript::ls = nullptr;
+    BattleRun::current = nullptr;
   }
 }
 
@@ -286,8 +288,8 @@ TEST_F(VitalsTest, LevelUpsAreServedOneAfterAnother) {
     ps.AbilityEnabler(sel->skill[0]);
   }
   EXPECT_EQ(choices, 2);  // 303 experience: 100 for the first choice, 150 for the second
-  EXPECT_EQ(ps.abilitiesObtained.size(), 2u);
-  EXPECT_EQ(ps.expRequired, 200);
+  EXPECT_EQ(ps.abilities().abilitiesObtained.size(), 2u);
+  EXPECT_EQ(ps.vitals().expRequired, 200);
   EXPECT_FALSE(ps.IsLevellingUp());
 }
 
@@ -309,8 +311,8 @@ TEST_F(VitalsTest, TheRealChoiceScreenOffersThreeAbilitiesAndAppliesTheClickedOn
   w.framesUntil([&] { return sel->Selectable(); }, 200);
   ASSERT_TRUE(sel->Selectable());
   sel->UpdatePlayer(sel->button[1].get());
-  ASSERT_EQ(ps.abilitiesObtained.size(), 1u);
-  EXPECT_EQ(ps.abilitiesObtained[0], sel->skill[1]);
+  ASSERT_EQ(ps.abilities().abilitiesObtained.size(), 1u);
+  EXPECT_EQ(ps.abilities().abilitiesObtained[0], sel->skill[1]);
   EXPECT_TRUE(ps.HasAbility(sel->skill[1]));
   EXPECT_FALSE(ps.IsLevellingUp());
   w.framesUntil([&] { return childrenNamed("Canvas", "AbilitySelection").empty(); }, 200);
@@ -319,12 +321,12 @@ TEST_F(VitalsTest, TheRealChoiceScreenOffersThreeAbilitiesAndAppliesTheClickedOn
 
 TEST_F(VitalsTest, NoChoiceDuringARoomTransition) {
   PlayerScript& ps = farmhand();
-  ps.canLevelUp = false;
+  ps.vitals().canLevelUp = false;
   coins(ps, 27);  // a little over 100 experience
   w.seconds(3.f);
   EXPECT_EQ(w.text("Canvas/ExpBar/LevelText"), "Lv 2");  // the label changes at once
   EXPECT_TRUE(childrenNamed("Canvas", "Choice").empty());
-  ps.canLevelUp = true;
+  ps.vitals().canLevelUp = true;
   w.seconds(0.4f);
   EXPECT_TRUE(childrenNamed("Canvas", "Choice").empty());
   w.seconds(0.2f);
@@ -334,7 +336,7 @@ TEST_F(VitalsTest, NoChoiceDuringARoomTransition) {
 TEST_F(VitalsTest, TheLastLevelShowsLvMaxAndCoinsStillCount) {
   PlayerScript& ps = farmhand();
   // Every level already has its ability: level-ups pass without a choice.
-  ps.abilitiesObtained.assign(8, "Piercing");
+  ps.abilities().abilitiesObtained.assign(8, "Piercing");
   coins(ps, 200);  // about 758 experience: to level 8
   w.framesUntil([&] { return ps.Level() == 8 && !ps.IsLevellingUp(); }, 1200);
   ASSERT_EQ(ps.Level(), 8);
@@ -345,12 +347,12 @@ TEST_F(VitalsTest, TheLastLevelShowsLvMaxAndCoinsStillCount) {
   EXPECT_EQ(ps.Level(), 9);
   EXPECT_EQ(w.text("Canvas/ExpBar/LevelText"), "Lv Max");
   EXPECT_EQ(expFill(), 0.f);
-  const float exp = ps.exp;
+  const float exp = ps.vitals().exp;
   coins(ps, 5);
   w.seconds(1.f);
-  EXPECT_EQ(ps.exp, exp);
+  EXPECT_EQ(ps.vitals().exp, exp);
   EXPECT_EQ(expFill(), 0.f);
-  EXPECT_EQ(ps.harvestPoints, 225);
+  EXPECT_EQ(ps.vitals().harvestPoints, 225);
   EXPECT_EQ(w.text("Canvas/HarvestPoints/HarvestPointValue"), "225");
   EXPECT_TRUE(childrenNamed("Canvas", "Choice").empty());
 }
@@ -360,12 +362,12 @@ TEST_F(VitalsTest, TheCoinTalentCountsTwoOrThreeACoin) {
   EXPECT_EQ(w.text("Canvas/HarvestPoints/HarvestPointValue"), "0");
   std::set<int> steps;
   for (int i = 0; i < 60; ++i) {
-    const int before = ps.harvestPoints;
+    const int before = ps.vitals().harvestPoints;
     ps.AddExperience();
-    steps.insert(ps.harvestPoints - before);
+    steps.insert(ps.vitals().harvestPoints - before);
   }
   EXPECT_EQ(steps, (std::set<int>{2, 3}));
-  EXPECT_EQ(w.text("Canvas/HarvestPoints/HarvestPointValue"), std::to_string(ps.harvestPoints));
+  EXPECT_EQ(w.text("Canvas/HarvestPoints/HarvestPointValue"), std::to_string(ps.vitals().harvestPoints));
 }
 
 }  // namespace
@@ -424,7 +426,7 @@ TEST_F(WithSequencerTest, ALevelUpStopsTimeUntilTheChoiceIsMade) {
   sel->UpdatePlayer(sel->button[0].get());
   w.frames(20);
   EXPECT_EQ(w.engine.time().timeScale(), 1.f);
-  EXPECT_EQ(ps->abilitiesObtained.size(), 1u);
+  EXPECT_EQ(ps->abilities().abilitiesObtained.size(), 1u);
 }
 
 }  // namespace

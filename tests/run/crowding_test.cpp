@@ -11,6 +11,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/floating_joystick.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "run/level_script.h"
 #include "run/run_world.h"
 #include "shell/store_keys.h"
@@ -35,7 +36,7 @@ class Crowding : public ::testing::Test {
     ASSERT_NE(player, nullptr);
     // The room's own enemies go; the farmhand cannot die of what follows.
     for (Entity* e : w.engine.findAllWithTag("Enemy")) w.engine.destroy(e);
-    player->healthMax = player->healthPoints = 1000000;
+    player->vitals().healthMax = player->vitals().healthPoints = 1000000;
     room = ls->CurrentStage()->transform().position();
   }
   /// `n` chasers from the real template in a ring of radius 1.6 around `at`.
@@ -71,7 +72,7 @@ TEST_F(Crowding, FourChasersDoNotShoveAStandingFarmhand) {
       farthest = std::max(farthest, glm::length(flat(player->transform().position() - start)));
     }
     EXPECT_LT(farthest, 0.5f);
-    EXPECT_LT(player->healthPoints, player->healthMax) << "they reached it and hurt it";
+    EXPECT_LT(player->vitals().healthPoints, player->vitals().healthMax) << "they reached it and hurt it";
     for (Entity* e : w.engine.findAllWithTag("Enemy")) w.engine.destroy(e);
     w.frames(2);
   }

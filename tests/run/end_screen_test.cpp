@@ -26,7 +26,10 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "player/player_abilities.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "run/end_screen_script.h"
 #include "run/level_script.h"
 #include "shell/player_attributes.h"
@@ -50,14 +53,19 @@ class EndScreenTest : public ::testing::Test {
     furrow::Entity* holder = w.engine.createEntity("Battle");
     holder->setActive(false);
     level = holder->addComponent<LevelScript>();
+    // An inactive farmhand is never created: its parts are put on by hand.
+    holder->addComponent<PlayerMovement>();
+    holder->addComponent<PlayerVitals>();
+    holder->addComponent<PlayerAbilities>();
     player = holder->addComponent<PlayerScript>();
     LevelScript::ls = level;
+    BattleRun::current = level;
     PlayerScript::player = player;
     level->chapter = 1;
     level->stage = 12;
     level->maxStage = 30;
-    player->healthMax = 150;
-    player->healthPoints = 0;
+    player->vitals().healthMax = 150;
+    player->vitals().healthPoints = 0;
 
     canvas = w.engine.createEntity("Canvas");
     canvas->addComponent<furrow::ui::Canvas>();
@@ -65,6 +73,7 @@ class EndScreenTest : public ::testing::Test {
   }
   ~EndScreenTest() override {
     LevelScript::ls = nullptr;
+    BattleRun::current = nullptr;
     PlayerScript::player = nullptr;
   }
 
@@ -100,7 +109,7 @@ class EndScreenTest : public ::testing::Test {
 
 TEST_F(EndScreenTest, TallyPassesThroughEveryLevelGainedAndBanksTheCoins) {
   w.engine.store().setInt("CrownedCollectorProgress", 7);
-  player->harvestPoints = 30;  // 150 experience: 10 finish level 1, 140 of 150 into level 2
+  player->vitals().harvestPoints = 30;  // 150 experience: 10 finish level 1, 140 of 150 into level 2
   EndScreenScript* s = open("show");
   ASSERT_LT(w.framesUntil([&] { return s->Loops() > 0; }, 90), 90);
   EXPECT_EQ(s->Loops(), 2);
@@ -147,7 +156,7 @@ TEST_F(EndScreenTest, TheTallyShowsTheLevelsTheProfileBanks) {
     pa->currExp = c.exp;
     pa->nextLevelExp = c.required;
     pa->nextLevelAdd = c.growth;
-    player->harvestPoints = c.coins;
+    player->vitals().harvestPoints = c.coins;
     EndScreenScript* s = open("show");
     ASSERT_LT(w.framesUntil([&] { return s->Loops() > 0; }, 90), 90);
     EXPECT_EQ(pa->playerLevel, 1 + c.levels);
@@ -194,7 +203,7 @@ TEST_F(EndScreenTest, TheTallyIsStoredAllOrNothing) {
                    "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
                    nullptr, nullptr, nullptr),
       SQLITE_OK);
-  player->harvestPoints = 30;
+  player->vitals().harvestPoints = 30;
   EndScreenScript* s = open("show");
   ASSERT_LT(w.framesUntil([&] { return s->Loops() > 0; }, 90), 90);
   EXPECT_EQ(storedKeys(), 0) << "none of the tally's writes may land without the others";
@@ -234,7 +243,7 @@ TEST_F(EndScreenTest, BankingSaturatesAtTheLargestBalance) {
     SCOPED_TRACE(c.balance);
     pa->harvestPoints = c.balance;
     w.engine.store().setInt("CrownedCollectorProgress", c.progress);
-    player->harvestPoints = c.coins;
+    player->vitals().harvestPoints = c.coins;
     EndScreenScript* s = open("show");
     ASSERT_LT(w.framesUntil([&] { return s->Loops() > 0; }, 90), 90);
     EXPECT_EQ(pa->harvestPoints, c.wantBalance);
@@ -286,6 +295,10 @@ TEST(EndScreenFiles, LootedItemsAreInTheOwnedFileAtOnce) {
   holder->setActive(false);
   LevelScript* level = holder->addComponent<LevelScript>();
   LevelScript::ls = level;
+  BattleRun::current = level;
+  holder->addComponent<PlayerMovement>();
+  holder->addComponent<PlayerVitals>();
+  holder->addComponent<PlayerAbilities>();
   PlayerScript::player = holder->addComponent<PlayerScript>();
   level->stage = level->maxStage = 30;
   furrow::Entity* canvas = w.engine.createEntity("Canvas");
@@ -305,6 +318,7 @@ TEST(EndScreenFiles, LootedItemsAreInTheOwnedFileAtOnce) {
   ASSERT_EQ(saved.size(), db->itemsOwned.size());
   EXPECT_EQ(saved.back()->name, db->itemsOwned.back()->name);
   LevelScript::ls = nullptr;
+  BattleRun::current = nullptr;
   PlayerScript::player = nullptr;
   std::filesystem::remove_all(folder);
 }
@@ -364,18 +378,18 @@ TEST_F(EndScreenTest, RevivesChargeTheirPriceOrWarn) {
     SCOPED_TRACE(c.name);
     pa->crystals = c.crystals;
     pa->harvestPoints = c.harvestPoints;
-    player->revived = false;
-    player->healthPoints = 0;
+    player->vitals().revived = false;
+    player->vitals().healthPoints = 0;
     EndScreenScript* s = open("lose");
     w.frames(20);
     (s->*c.use)();
-    EXPECT_EQ(player->revived, c.revives);
+    EXPECT_EQ(player->vitals().revived, c.revives);
     EXPECT_EQ(pa->crystals, c.crystalsAfter);
     EXPECT_EQ(pa->harvestPoints, c.harvestPointsAfter);
     if (c.revives) {
-      EXPECT_EQ(player->healthPoints, 150);
-      EXPECT_TRUE(player->invulnerable);
-      EXPECT_FLOAT_EQ(player->invulnerableTimer, 2.f);
+      EXPECT_EQ(player->vitals().healthPoints, 150);
+      EXPECT_TRUE(player->vitals().invulnerable);
+      EXPECT_FLOAT_EQ(player->vitals().invulnerableTimer, 2.f);
       EXPECT_FLOAT_EQ(w.engine.time().timeScale(), 1.f);
       w.frames(30);
       EXPECT_FALSE(screenEntity) << "the screen leaves after a revive";
@@ -447,7 +461,7 @@ TEST_F(EndScreenTest, ARevivePlayersCannotPayForLooksIt) {
         if (!r.isShort) continue;
         (s->*r.use)();
         EXPECT_EQ(textAt("Revive/Warning"), r.warning);
-        EXPECT_FALSE(player->revived);
+        EXPECT_FALSE(player->vitals().revived);
         EXPECT_EQ(pa->crystals, c.crystals);
         EXPECT_EQ(pa->harvestPoints, c.harvestPoints);
       }

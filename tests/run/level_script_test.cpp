@@ -16,6 +16,7 @@
 #include "platform/ui/text.h"
 #include "player/cheese_shield_pivot.h"
 #include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "run/camera_script.h"
 #include "run/end_screen_script.h"
 #include "run/level_progressor.h"
@@ -182,7 +183,7 @@ TEST(LevelScriptChain, Chapter3RunsFortyRoomsWithTheAngelAfterListedStagesAndThe
   EXPECT_EQ(rooms, 2);
 
   // Passing the boss room's gate clears the chapter.
-  b.ps()->healthPoints = 100;
+  b.ps()->vitals().healthPoints = 100;
   ls.CreateNextStage();
   EXPECT_TRUE(ls.HasEnded());
   EXPECT_EQ(b.w.engine.store().getInt(keys::chapterUnlock(3)), 1);
@@ -242,7 +243,7 @@ TEST(LevelScriptChain, TransitionCoversTheScreenSwapsMidWayAndHidesAtTheEnd) {
   b.w.framesUntil([&] { return b.transition()->entity().activeSelf(); }, 10);
   furrow::Animator* anim = b.transition();
   ASSERT_TRUE(anim->entity().activeSelf());
-  EXPECT_FALSE(b.ps()->canLevelUp);
+  EXPECT_FALSE(b.ps()->vitals().canLevelUp);
   EXPECT_EQ(ls.stage, 1);
   b.w.frames(5);
   EXPECT_EQ(anim->currentState(), "Transition");
@@ -254,7 +255,7 @@ TEST(LevelScriptChain, TransitionCoversTheScreenSwapsMidWayAndHidesAtTheEnd) {
   EXPECT_EQ(ls.CurrentStage()->transform().position().x, 20.f);
   b.w.framesUntil([&] { return !anim->entity().activeSelf(); }, 60);
   EXPECT_FALSE(anim->entity().activeSelf());
-  EXPECT_TRUE(b.ps()->canLevelUp);
+  EXPECT_TRUE(b.ps()->vitals().canLevelUp);
   EXPECT_EQ(ls.stage, 1);
 }
 
@@ -342,8 +343,8 @@ TEST(LevelScriptEnd, RecordsTheHighScoreAndTheChapterAsTheRunEnds) {
     b.pa.highscore = c.highscore;
     b.pa.chapterCleared[std::size_t(c.chapterEntered)] = c.clearedBefore;
     ls.stage = c.stage;
-    b.ps()->healthPoints = c.alive ? 80 : 0;
-    b.ps()->revived = c.revived;
+    b.ps()->vitals().healthPoints = c.alive ? 80 : 0;
+    b.ps()->vitals().revived = c.revived;
     if (c.alive) {
       ls.stage = ls.maxStage;
       ls.CreateNextStage();
@@ -371,7 +372,7 @@ TEST(LevelScriptEnd, AReviveTakesTheRunOnAndTheSecondEndLeadsBackToTheMenu) {
   writeRooms(assets, {1});
   Battle b(assets, 0, true);
   LevelScript* ls = b.ls;
-  b.ps()->healthPoints = 0;
+  b.ps()->vitals().healthPoints = 0;
   ls->EndLevel();
   b.w.frames(30);
   EXPECT_EQ(b.w.engine.time().timeScale(), 0.f);
@@ -384,11 +385,11 @@ TEST(LevelScriptEnd, AReviveTakesTheRunOnAndTheSecondEndLeadsBackToTheMenu) {
   b.w.frames(30);
   EXPECT_FALSE(ls->HasEnded());
   EXPECT_EQ(b.w.engine.time().timeScale(), 1.f);
-  EXPECT_EQ(b.ps()->healthPoints, b.ps()->healthMax);
+  EXPECT_EQ(b.ps()->vitals().healthPoints, b.ps()->vitals().healthMax);
   EXPECT_EQ(b.w.engine.find("Canvas/EndScreen"), nullptr);
 
   // The second fall offers no revive: the tally, the loot, and the way back to the farm.
-  b.ps()->healthPoints = 0;
+  b.ps()->vitals().healthPoints = 0;
   ls->EndLevel();
   b.w.frames(2);
   screen = b.w.engine.find("Canvas/EndScreen");

@@ -17,6 +17,7 @@
 #include "platform/storage/key_value_store.h"
 #include "shell/account_levels.h"
 #include "shell/player_attributes.h"
+#include "shell/store_keys.h"
 #include "support/test_world.h"
 
 namespace {
@@ -118,6 +119,62 @@ TEST_F(PlayerAttributesTest, AddExpFollowsTheLevelCurveAndAlwaysStores) {
     EXPECT_FLOAT_EQ(world.engine.store().getFloat("RequiredExp", -1), c.wantRequired);
     PlayerAttributes::pa = nullptr;
   }
+}
+
+// The profile writes its own keys: the balances are spent and banked through it, and what it stores
+// is what it then holds.
+TEST_F(PlayerAttributesTest, SpendingPaysOnlyFromABalanceThatHoldsThePriceAndStoresIt) {
+  PlayerAttributes& pa = boot();
+  struct Case {
+    const char* key;
+    bool (PlayerAttributes::*spend)(int);
+    int PlayerAttributes::*balance;
+  };
+  for (const Case& c :
+       {Case{"Crystals", &PlayerAttributes::SpendCrystals, &PlayerAttributes::crystals},
+        Case{"HarvestPoints", &PlayerAttributes::SpendHarvestPoints, &PlayerAttributes::harvestPoints}}) {
+    SCOPED_TRACE(c.key);
+    pa.*c.balance = 30;
+    store().setInt(c.key, 30);
+    EXPECT_FALSE((pa.*c.spend)(31)) << "short by one";
+    EXPECT_EQ(pa.*c.balance, 30);
+    EXPECT_EQ(store().getInt(c.key, -1), 30);
+    EXPECT_TRUE((pa.*c.spend)(30)) << "exactly the balance";
+    EXPECT_EQ(pa.*c.balance, 0);
+    EXPECT_EQ(store().getInt(c.key, -1), 0);
+  }
+}
+
+TEST_F(PlayerAttributesTest, BankingAddsTheCoinsToTheBalanceAndTheCollectorUpToTheLargest) {
+  PlayerAttributes& pa = boot();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  pa.harvestPoints = 100;
+  store().setInt("CrownedCollectorProgress", kMax - 5);
+  pa.BankHarvestPoints(40);
+  EXPECT_EQ(pa.harvestPoints, 140);
+  EXPECT_EQ(store().getInt("HarvestPoints", -1), 140);
+  EXPECT_EQ(store().getInt("CrownedCollectorProgress", -1), kMax) << "stops at the largest";
+  pa.harvestPoints = kMax - 1;
+  pa.BankHarvestPoints(40);
+  EXPECT_EQ(store().getInt("HarvestPoints", -1), kMax);
+}
+
+TEST_F(PlayerAttributesTest, TheChapterPickedAClearAndTheBestStageAreHeldAndStoredTogether) {
+  PlayerAttributes& pa = boot();
+  pa.EnterChapter(2);
+  EXPECT_EQ(pa.chapterEntered, 2);
+  EXPECT_EQ(store().getInt("ChapterEntered", -1), 2);
+  pa.MarkChapterCleared(3);
+  EXPECT_TRUE(pa.cleared);
+  EXPECT_TRUE(pa.chapterCleared[2]);
+  EXPECT_FALSE(pa.chapterCleared[1]);
+  pa.MarkChapterCleared(PlayerAttributes::kChapters + 1);  // no such chapter: nothing
+  pa.SetHighscore(17);
+  EXPECT_EQ(pa.highscore, 17);
+  EXPECT_EQ(store().getInt("Highscore", -1), 17);
+
+  EXPECT_EQ(store().getInt(keys::chapterUnlock(3), 0), 1);
+  EXPECT_EQ(store().getInt(keys::chapterUnlock(2), 0), 0);
 }
 
 // A hand-edited or damaged store can hold anything: values the game cannot hold read as the default,

@@ -1,6 +1,6 @@
 #pragma once
 // The in-run ability icons of the choice screen and the pause panel: a round badge with a glyph, one
-// per ability of the icon table (0 "Heal" ... 16 "Three Way", 17 "Bullet Speed Up"), painted in code.
+// per icon the game's ability table names (src/player/ability_table.cpp), painted in code.
 
 #include <filesystem>
 #include <string>
@@ -14,8 +14,8 @@ namespace icons {
 /// Pixel size of every ability icon.
 constexpr int kAbilityIconSize = 128;
 
-/// The file stems in icon order ("Heal", "HealUp", ... "ThreeWay", "BulletSpeedUp"): the sprites
-/// "Sprites/Abilities/" + stem.
+/// The file stems in painting order ("Heal", "HealUp", ... "ThreeWay", "BulletSpeedUp"): the sprites
+/// "Sprites/Abilities/" + stem that the ability table's entries name.
 const std::vector<std::string_view>& abilityIconStems();
 
 /// The icon with index `index` (0 to 17), or an empty image for another index.

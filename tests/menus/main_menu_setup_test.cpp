@@ -7,7 +7,7 @@
 
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/text.h"
-#include "shell/main_menu_setup.h"
+#include "menus/main_menu_setup.h"
 #include "shell/player_attributes.h"
 #include "support/test_world.h"
 

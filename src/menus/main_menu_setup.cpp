@@ -1,4 +1,4 @@
-#include "shell/main_menu_setup.h"
+#include "menus/main_menu_setup.h"
 
 #include <array>
 

@@ -25,6 +25,8 @@ class ValueTextScript : public furrow::Component {
   furrow::Vec2 offset{0.f};
   /// The hit was a critical throw: the number is drawn larger and golden.
   bool critical = false;
+  /// The farmhand took the hit: the number is red (and never in the critical look).
+  bool farmhandHit = false;
 
   /// How much larger a critical number is than a normal one, and its colour.
   static constexpr float kCriticalScale = 1.5f;
@@ -36,10 +38,11 @@ class ValueTextScript : public furrow::Component {
   void PlaceNow();
 
   /// Creates a number from `numberTemplate` on the "BackCanvas" showing `text` over `owner` with
-  /// `offset`, in the critical look when `critical`; nullptr when the template or the canvas is missing.
+  /// `offset`, in the critical look when `critical`, red when `farmhandHit`; nullptr when the template
+  /// or the canvas is missing.
   static ValueTextScript* Show(furrow::Engine& engine, const furrow::TemplateRef& numberTemplate,
                                furrow::EntityRef owner, const std::string& text, furrow::Vec2 offset,
-                               bool critical = false);
+                               bool critical = false, bool farmhandHit = false);
 
   void onStart() override;
   void onLateUpdate() override;

@@ -1,11 +1,10 @@
-#include "player/value_text_script.h"
+#include "battle/value_text_script.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
 #include "platform/render/camera.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "player/player_script.h"
 
 namespace {
 const furrow::Color kOwnHit{0.95f, 0.2f, 0.2f, 1.f};
@@ -15,7 +14,7 @@ const furrow::Color kEnemyHit{1.f, 1.f, 1.f, 1.f};
 void ValueTextScript::onStart() {
   if (!rectTrans) rectTrans = entity().getComponent<furrow::ui::RectTransform>();
   if (!valueText) valueText = entity().getComponentInChildren<furrow::ui::Text>(true);
-  const bool own = PlayerScript::player && owner == &PlayerScript::player->entity();
+  const bool own = farmhandHit;
   furrow::ui::Text* t = valueText.get();
   if (!t) return;
   t->color = own ? kOwnHit : kEnemyHit;
@@ -28,7 +27,7 @@ void ValueTextScript::onStart() {
 
 ValueTextScript* ValueTextScript::Show(furrow::Engine& engine, const furrow::TemplateRef& numberTemplate,
                                        furrow::EntityRef owner, const std::string& text, furrow::Vec2 offset,
-                                       bool critical) {
+                                       bool critical, bool farmhandHit) {
   furrow::Entity* back = engine.find("BackCanvas");
   if (!numberTemplate || !back) return nullptr;
   furrow::Entity* number = engine.instantiate(numberTemplate, back);
@@ -37,6 +36,7 @@ ValueTextScript* ValueTextScript::Show(furrow::Engine& engine, const furrow::Tem
   value->owner = owner;
   value->offset = offset;
   value->critical = critical;
+  value->farmhandHit = farmhandHit;
   if (furrow::ui::Text* label = value->valueText.get()) label->setText(text);
   value->PlaceNow();
   return value;

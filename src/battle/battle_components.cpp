@@ -1,0 +1,8 @@
+#include "battle/battle_components.h"
+
+#include "battle/value_text_script.h"
+#include "platform/core/component_registry.h"
+
+void registerBattleComponents(furrow::ComponentRegistry& registry) {
+  registry.add<ValueTextScript>();
+}
