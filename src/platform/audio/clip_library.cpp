@@ -8,21 +8,36 @@ namespace furrow {
 
 ClipLibrary::ClipLibrary(std::filesystem::path assetDir) : assetDir_(std::move(assetDir)) {}
 
-ClipPtr ClipLibrary::get(std::string_view path, std::vector<std::string>* errors) {
-  if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+std::optional<SoundDefinition> ClipLibrary::definition(std::string_view path, std::vector<std::string>* errors) {
   if (auto it = failed_.find(path); it != failed_.end()) {
     if (errors) errors->insert(errors->end(), it->second.begin(), it->second.end());
-    return nullptr;
+    return std::nullopt;
   }
   std::vector<std::string> problems;
-  const std::optional<SoundDefinition> def = loadSoundDefinition(assetDir_, path, problems);
+  std::optional<SoundDefinition> def = loadSoundDefinition(assetDir_, path, problems);
   if (!def) {
     if (errors) errors->insert(errors->end(), problems.begin(), problems.end());
     failed_.emplace(std::string(path), std::move(problems));
-    return nullptr;
   }
+  return def;
+}
+
+ClipPtr ClipLibrary::get(std::string_view path, std::vector<std::string>* errors) {
+  if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+  const std::optional<SoundDefinition> def = definition(path, errors);
+  if (!def) return nullptr;
   ClipPtr clip = synthesize(*def, std::string(path));
   clips_.emplace(std::string(path), clip);
+  return clip;
+}
+
+ClipPtr ClipLibrary::outline(std::string_view path, std::vector<std::string>* errors) {
+  if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+  if (auto it = outlines_.find(path); it != outlines_.end()) return it->second;
+  const std::optional<SoundDefinition> def = definition(path, errors);
+  if (!def) return nullptr;
+  ClipPtr clip = furrow::outline(*def, std::string(path));
+  outlines_.emplace(std::string(path), clip);
   return clip;
 }
 

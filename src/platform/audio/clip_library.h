@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +20,13 @@ class ClipLibrary {
  public:
   /// The folder under which sound definitions are read.
   explicit ClipLibrary(std::filesystem::path assetDir);
-
-  /// The folder given at construction.
-  const std::filesystem::path& assetDir() const { return assetDir_; }
-
   /// The clip at `path`, synthesising it on first use. nullptr when its definition cannot be loaded;
   /// then `errors` (when given) receives the problems, the same on every call.
   ClipPtr get(std::string_view path, std::vector<std::string>* errors = nullptr);
+  /// The clip at `path` for an output that plays nothing: the synthesised clip when it was made
+  /// already, else one without samples (AudioClip::withoutSamples) of the very same length, made from
+  /// the definition alone: a silent run never pays for synthesis. nullptr, with `errors`, as get().
+  ClipPtr outline(std::string_view path, std::vector<std::string>* errors = nullptr);
   /// Parses the definition at `path` without synthesising it; the problems, or empty when it is good.
   std::vector<std::string> check(std::string_view path) const;
 
@@ -34,7 +35,12 @@ class ClipLibrary {
 
  private:
   std::filesystem::path assetDir_;
+  /// Loads the definition at `path`; nothing (the problems kept for later calls, and added to `errors`)
+  /// when it cannot be loaded.
+  std::optional<SoundDefinition> definition(std::string_view path, std::vector<std::string>* errors);
+
   std::map<std::string, ClipPtr, std::less<>> clips_;
+  std::map<std::string, ClipPtr, std::less<>> outlines_;
   std::map<std::string, std::vector<std::string>, std::less<>> failed_;
 };
 

@@ -290,9 +290,22 @@ void renderMusic(const MusicScore& score, int sampleRate, std::vector<float>& ou
 
 }  // namespace
 
+namespace {
+
+std::size_t clipSamples(const SoundDefinition& def, int sampleRate) {
+  return samplesFor(std::min(def.length(), def.maxLength()), sampleRate);
+}
+
+}  // namespace
+
+ClipPtr outline(const SoundDefinition& def, const std::string& name, int sampleRate) {
+  sampleRate = std::clamp(sampleRate, kMinSampleRate, kMaxSampleRate);
+  return AudioClip::withoutSamples(name, clipSamples(def, sampleRate), sampleRate, def.loops());
+}
+
 ClipPtr synthesize(const SoundDefinition& def, const std::string& name, int sampleRate) {
   sampleRate = std::clamp(sampleRate, kMinSampleRate, kMaxSampleRate);
-  std::vector<float> samples(samplesFor(std::min(def.length(), def.maxLength()), sampleRate), 0.f);
+  std::vector<float> samples(clipSamples(def, sampleRate), 0.f);
   if (def.kind == SoundKind::Music)
     renderMusic(def.music, sampleRate, samples);
   else

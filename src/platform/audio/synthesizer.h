@@ -14,5 +14,8 @@ namespace furrow {
 /// `sampleRate` is held within kMinSampleRate..kMaxSampleRate, so no clip outgrows those limits.
 ClipPtr synthesize(const SoundDefinition& def, const std::string& name,
                    int sampleRate = AudioClip::kSampleRate);
+/// The clip synthesize() makes of `def`, without its samples (AudioClip::withoutSamples): the same
+/// name, sample count, rate and loop flag, at no cost. For an output that plays nothing.
+ClipPtr outline(const SoundDefinition& def, const std::string& name, int sampleRate = AudioClip::kSampleRate);
 
 }  // namespace furrow
