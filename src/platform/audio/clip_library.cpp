@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/synthesizer.h"
+#include "platform/storage/atomic_file.h"
 
 namespace furrow {
 
@@ -26,8 +27,26 @@ ClipPtr ClipLibrary::get(std::string_view path, std::vector<std::string>* errors
   if (auto it = clips_.find(path); it != clips_.end()) return it->second;
   const std::optional<SoundDefinition> def = definition(path, errors);
   if (!def) return nullptr;
-  ClipPtr clip = synthesize(*def, std::string(path));
+  ClipPtr clip = make(*def, path);
   clips_.emplace(std::string(path), clip);
+  return clip;
+}
+
+ClipPtr ClipLibrary::make(const SoundDefinition& def, std::string_view path) {
+  const std::string name(path);
+  if (!cache_ || def.kind != SoundKind::Music) return synthesize(def, name);
+  // The cache is keyed by the text the clip is made from: read it, and make the clip from that very
+  // text, so a file changed meanwhile cannot give a clip another text's key.
+  const std::string file = (assetDir_ / (name + ".json")).string();
+  std::string text;
+  std::vector<std::string> problems;
+  std::optional<SoundDefinition> read;
+  if (readWholeFile(file, text)) read = parseSoundDefinition(file, text, problems);
+  if (!read) return synthesize(def, name);
+  const ClipPtr shape = furrow::outline(*read, name);
+  if (ClipPtr kept = cache_->load(name, text, shape->sampleRate(), shape->sampleCount())) return kept;
+  ClipPtr clip = synthesize(*read, name);
+  cache_->store(*clip, text);
   return clip;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/clip_cache.h"
 #include "platform/audio/sound_definition.h"
 
 namespace furrow {
@@ -23,6 +24,8 @@ class ClipLibrary {
   /// The clip at `path`, synthesising it on first use. nullptr when its definition cannot be loaded;
   /// then `errors` (when given) receives the problems, the same on every call.
   ClipPtr get(std::string_view path, std::vector<std::string>* errors = nullptr);
+  /// Keeps synthesised music in `cache` and takes it from there when it fits (clip_cache.h).
+  void useCache(std::shared_ptr<const ClipCache> cache) { cache_ = std::move(cache); }
   /// The clip at `path` for an output that plays nothing: the synthesised clip when it was made
   /// already, else one without samples (AudioClip::withoutSamples) of the very same length, made from
   /// the definition alone: a silent run never pays for synthesis. nullptr, with `errors`, as get().
@@ -39,6 +42,10 @@ class ClipLibrary {
   /// when it cannot be loaded.
   std::optional<SoundDefinition> definition(std::string_view path, std::vector<std::string>* errors);
 
+  /// Synthesises `def`, through the cache for music when there is one.
+  ClipPtr make(const SoundDefinition& def, std::string_view path);
+
+  std::shared_ptr<const ClipCache> cache_;
   std::map<std::string, ClipPtr, std::less<>> clips_;
   std::map<std::string, ClipPtr, std::less<>> outlines_;
   std::map<std::string, std::vector<std::string>, std::less<>> failed_;
