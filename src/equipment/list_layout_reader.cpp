@@ -87,9 +87,9 @@ bool LayoutReader::read(ItemList& out) {
   // The records, straight into items, all in one allocation: each entry holds the block through its
   // own record (an aliasing pointer), so a record lives as long as any entry of the file does, and
   // records stay distinct objects shared exactly as the file shares them.
-  auto records = std::make_shared<std::vector<Item>>(ids_.size());
+  auto records = std::make_shared<Item[]>(ids_.size());
   for (std::size_t k = 0; k < ids_.size(); ++k) {
-    Item& item = (*records)[k];
+    Item& item = records[k];
     if (!record(k, item)) return false;
     item.RestorePictures();
   }
@@ -99,7 +99,7 @@ bool LayoutReader::read(ItemList& out) {
   ItemList list;
   list.reserve(entries_.size());
   for (std::uint32_t k : entries_)
-    list.emplace_back(records, &(*records)[k]);
+    list.emplace_back(records, &records[k]);
   out = std::move(list);
   return true;
 }

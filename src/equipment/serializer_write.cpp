@@ -10,6 +10,7 @@
 // objects it has met in flat tables instead of allocating as it goes.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "equipment/list_layout.h"
@@ -70,17 +71,25 @@ class Bytes {
   unsigned char* at_;
 };
 
-/// An id by key, in open addressing: one allocation for the whole list.
+/// An id by key, in open addressing, at most two thirds full: in place for the lists a player has, one
+/// allocation for longer ones.
 template <class Key, class Hash>
 class IdTable {
  public:
   explicit IdTable(std::size_t keys) {
     std::size_t n = 16;
-    while (n < 2 * keys)
+    while (2 * n < 3 * keys)
       n *= 2;
-    slots_.resize(n);
+    if (n <= kInPlace) {
+      slots_ = inPlace_.data();
+    } else {
+      heap_.resize(n);
+      slots_ = heap_.data();
+    }
     mask_ = n - 1;
   }
+  IdTable(const IdTable&) = delete;
+  IdTable& operator=(const IdTable&) = delete;
   /// The id stored for `key`, or nullptr; `insertAt` receives the slot where it would go.
   std::int32_t* find(const Key& key, std::size_t& insertAt) {
     for (std::size_t i = Hash{}(key) & mask_;; i = (i + 1) & mask_) {
@@ -100,7 +109,10 @@ class IdTable {
     std::int32_t id = 0;
     bool used = false;
   };
-  std::vector<Slot> slots_;
+  static constexpr std::size_t kInPlace = 128;
+  std::array<Slot, kInPlace> inPlace_{};
+  std::vector<Slot> heap_;
+  Slot* slots_ = nullptr;
   std::size_t mask_ = 0;
 };
 
