@@ -110,7 +110,8 @@ bool LayoutReader::entries(std::int32_t size, std::int32_t capacity) {
   if (std::size_t(size) > left() / 5) return false;
   entries_.reserve(std::size_t(size));
   ids_.reserve(std::size_t(size));
-  texts_.reserve(2 * std::size_t(size));  // at most a name and a description per record
+  // At most a name and a description per record, and a new string takes six bytes.
+  texts_.reserve(std::min(2 * std::size_t(size), left() / 6));
   for (std::int32_t i = 0; i < size; ++i) {
     std::uint8_t type = 0;
     std::int32_t id = 0;
