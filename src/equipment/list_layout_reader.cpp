@@ -27,16 +27,38 @@ namespace list_layout {
 
 namespace {
 
+struct Text {
+  std::int32_t id;
+  std::string_view text;
+};
+
+/// The reader's working lists, kept by each thread from one file to the next: reading the inventory
+/// then allocates only what the items keep. Lists grown by a long file are let go again.
+struct Scratch {
+  std::vector<std::int32_t> ids;       // distinct item ids, rising, in order of first reference
+  std::vector<std::uint32_t> entries;  // for each entry, its index into ids
+  std::vector<Text> texts;             // strings by rising id
+
+  void clear() {
+    constexpr std::size_t kKept = 4096;
+    trim(ids, kKept);
+    trim(entries, kKept);
+    trim(texts, 2 * kKept);
+  }
+  template <class T>
+  static void trim(std::vector<T>& v, std::size_t kept) {
+    v.clear();
+    if (v.capacity() > kept) std::vector<T>().swap(v);
+  }
+};
+
 class LayoutReader {
  public:
-  explicit LayoutReader(std::span<const unsigned char> bytes) : bytes_(bytes) {}
+  explicit LayoutReader(std::span<const unsigned char> bytes, Scratch& scratch)
+      : bytes_(bytes), ids_(scratch.ids), entries_(scratch.entries), texts_(scratch.texts) {}
   bool read(ItemList& out);
 
  private:
-  struct Text {
-    std::int32_t id;
-    std::string_view text;
-  };
 
   std::size_t left() const { return bytes_.size() - pos_; }
   bool expect(std::span<const unsigned char> fixed) {
@@ -71,9 +93,9 @@ class LayoutReader {
 
   std::span<const unsigned char> bytes_;
   std::size_t pos_ = 0;
-  std::vector<std::int32_t> ids_;         // distinct item ids, rising, in order of first reference
-  std::vector<std::uint32_t> entries_;    // for each entry, its index into ids_
-  std::vector<Text> texts_;               // strings by rising id
+  std::vector<std::int32_t>& ids_;
+  std::vector<std::uint32_t>& entries_;
+  std::vector<Text>& texts_;
   std::int32_t metadataId_ = 0;
 };
 
@@ -209,7 +231,11 @@ bool LayoutReader::textBytes(std::string_view& out) {
 }  // namespace
 
 bool readWrittenLayout(std::span<const unsigned char> bytes, ItemList& out) {
-  return LayoutReader(bytes).read(out);
+  thread_local Scratch scratch;
+  scratch.clear();
+  const bool read = LayoutReader(bytes, scratch).read(out);
+  scratch.clear();
+  return read;
 }
 
 }  // namespace list_layout
