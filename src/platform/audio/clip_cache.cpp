@@ -1,5 +1,8 @@
 #include "platform/audio/clip_cache.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +12,6 @@
 #include <vector>
 
 #include "platform/audio/synthesizer.h"
-#include "platform/storage/atomic_file.h"
 
 namespace furrow {
 
@@ -56,6 +58,20 @@ std::uint64_t checksum(const std::vector<float>& samples) {
 ClipCache::ClipCache(std::filesystem::path folder, std::string version)
     : folder_(std::move(folder)), version_(std::move(version)) {}
 
+ClipCache::~ClipCache() {
+  if (writer_.joinable()) writer_.join();
+}
+
+void ClipCache::storeLater(ClipPtr clip, std::string definitionText) {
+  if (folder_.empty() || !clip) return;
+  if (writer_.joinable()) writer_.join();
+  writer_ = std::thread([this, clip = std::move(clip), text = std::move(definitionText)] {
+    // The game's frames come first; the file is written in the time they leave.
+    ::setpriority(PRIO_PROCESS, 0, 19);  // on Linux, for this thread alone
+    store(*clip, text);
+  });
+}
+
 std::filesystem::path ClipCache::defaultFolder() {
   if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "furrow";
   if (const char* home = std::getenv("HOME"); home && *home)
@@ -98,17 +114,33 @@ bool ClipCache::store(const AudioClip& clip, std::string_view definitionText) co
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   const std::filesystem::path file = fileOf(clip.name());
-  removeStaleTemporaries(folder_, {file.filename().string()});
   Header h;
   h.key = key(definitionText, clip.sampleRate());
   h.sampleCount = clip.sampleCount();
   h.checksum = checksum(clip.samples());
   h.sampleRate = std::uint32_t(clip.sampleRate());
   h.loopable = clip.loopable() ? 1 : 0;
-  std::vector<unsigned char> bytes(sizeof h + clip.sampleCount() * sizeof(float));
-  std::memcpy(bytes.data(), &h, sizeof h);
-  std::memcpy(bytes.data() + sizeof h, clip.samples().data(), clip.sampleCount() * sizeof(float));
-  return replaceFileAtomically(file, bytes);
+  // Written beside and renamed into place, so a reader never sees half a file, but not flushed to the
+  // disk: a file a crash leaves damaged fails its checks and is made again. What a killed start left
+  // beside it goes first.
+  const std::string prefix = file.filename().string() + ".";
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
+    if (entry.path().filename().string().starts_with(prefix)) std::filesystem::remove(entry.path(), ec);
+  const std::filesystem::path temporary = file.string() + "." + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&h), sizeof h);
+    out.write(reinterpret_cast<const char*>(clip.samples().data()),
+              std::streamsize(clip.sampleCount() * sizeof(float)));
+    if (!out.flush()) {
+      out.close();
+      std::filesystem::remove(temporary, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, file, ec);
+  if (ec) std::filesystem::remove(temporary, ec);
+  return !ec;
 }
 
 }  // namespace furrow

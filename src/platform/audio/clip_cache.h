@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/audio/audio_clip.h"
 
@@ -18,6 +19,10 @@ class ClipCache {
  public:
   /// Clips kept in `folder`, for the game of `version`.
   ClipCache(std::filesystem::path folder, std::string version);
+  /// Waits for a clip still being written.
+  ~ClipCache();
+  ClipCache(const ClipCache&) = delete;
+  ClipCache& operator=(const ClipCache&) = delete;
 
   /// $XDG_CACHE_HOME/furrow, else ~/.cache/furrow, else empty (no cache).
   static std::filesystem::path defaultFolder();
@@ -28,6 +33,9 @@ class ClipCache {
                std::size_t sampleCount) const;
   /// Keeps `clip`, made from `definitionText`. False when it cannot be written (no harm done).
   bool store(const AudioClip& clip, std::string_view definitionText) const;
+  /// As store(), on a thread of its own at the lowest priority: writing the theme takes tens of
+  /// milliseconds, which the start it was made for should not wait for. One at a time.
+  void storeLater(ClipPtr clip, std::string definitionText);
 
  private:
   std::filesystem::path fileOf(const std::string& name) const;
@@ -35,6 +43,7 @@ class ClipCache {
 
   std::filesystem::path folder_;
   std::string version_;
+  std::thread writer_;
 };
 
 }  // namespace furrow

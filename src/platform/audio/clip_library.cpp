@@ -46,7 +46,7 @@ ClipPtr ClipLibrary::make(const SoundDefinition& def, std::string_view path) {
   const ClipPtr shape = furrow::outline(*read, name);
   if (ClipPtr kept = cache_->load(name, text, shape->sampleRate(), shape->sampleCount())) return kept;
   ClipPtr clip = synthesize(*read, name);
-  cache_->store(*clip, text);
+  cache_->storeLater(clip, std::move(text));
   return clip;
 }
 

@@ -25,7 +25,7 @@ class ClipLibrary {
   /// then `errors` (when given) receives the problems, the same on every call.
   ClipPtr get(std::string_view path, std::vector<std::string>* errors = nullptr);
   /// Keeps synthesised music in `cache` and takes it from there when it fits (clip_cache.h).
-  void useCache(std::shared_ptr<const ClipCache> cache) { cache_ = std::move(cache); }
+  void useCache(std::shared_ptr<ClipCache> cache) { cache_ = std::move(cache); }
   /// The clip at `path` for an output that plays nothing: the synthesised clip when it was made
   /// already, else one without samples (AudioClip::withoutSamples) of the very same length, made from
   /// the definition alone: a silent run never pays for synthesis. nullptr, with `errors`, as get().
@@ -45,7 +45,7 @@ class ClipLibrary {
   /// Synthesises `def`, through the cache for music when there is one.
   ClipPtr make(const SoundDefinition& def, std::string_view path);
 
-  std::shared_ptr<const ClipCache> cache_;
+  std::shared_ptr<ClipCache> cache_;
   std::map<std::string, ClipPtr, std::less<>> clips_;
   std::map<std::string, ClipPtr, std::less<>> outlines_;
   std::map<std::string, std::vector<std::string>, std::less<>> failed_;
