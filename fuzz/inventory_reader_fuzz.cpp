@@ -1,6 +1,7 @@
 // Fuzz target: the inventory file reader. Any bytes must be refused with a reason or read as an item
 // list; a list that was read must come back unchanged through the writer and the reader: the same
-// fields in the same order, and the same entries sharing one record.
+// fields in the same order, and the same entries sharing one record. The reader's short way for the
+// written layout must give the answer of the general reader on every input.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +29,35 @@ void checkSameSharing(const ItemList& a, const ItemList& b) {
   }
 }
 
+/// Read takes a short way for the layout the writer makes; the general reader alone must agree with it.
+void checkSameAsGeneralReader(std::span<const unsigned char> bytes, bool read, const ItemList& list,
+                              const std::string& error) {
+  ItemList general;
+  std::string generalError;
+  if (Serializer::ReadAnyLayout(bytes, general, generalError) != read)
+    fail(read ? "only the short way accepts the stream" : "only the general reader accepts the stream", 0);
+  if (!read) {
+    if (generalError != error) fail("the short way gives another reason", 0);
+    return;
+  }
+  if (general.size() != list.size()) fail("the short way reads another number of entries", list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!general[i]->SameFields(*list[i])) fail("the short way reads other fields", i);
+    if (general[i]->sprite != list[i]->sprite || general[i]->border != list[i]->border)
+      fail("the short way reads other pictures", i);
+  }
+  checkSameSharing(general, list);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ItemList first;
   std::string error;
-  if (!Serializer::Read(std::span<const unsigned char>(data, size), first, error)) {
+  const std::span<const unsigned char> input(data, size);
+  const bool read = Serializer::Read(input, first, error);
+  checkSameAsGeneralReader(input, read, first, error);
+  if (!read) {
     if (error.empty()) fail("a refused stream gives no reason", 0);
     if (!first.empty()) fail("a refused stream leaves items behind", 0);
     return 0;

@@ -306,8 +306,12 @@ void GameApp::addCommonServices() {
 void GameApp::addGameServices(bool windowed) {
   furrow::Engine& e = *engine_;
   // Sound sources of the shell look for their clips when the bootstrap scene loads.
-  audio_ =
-      furrow::AudioSystem::install(e, windowed ? furrow::AudioOutput::Device : furrow::AudioOutput::Silent);
+  furrow::AudioSettings audio;
+  audio.output = windowed ? furrow::AudioOutput::Device : furrow::AudioOutput::Silent;
+  audio.clips = std::make_shared<furrow::ClipLibrary>(e.templates().assetDir());
+  // Music is made once and kept for the next start with sound (a silent run makes none at all).
+  audio.clips->useCache(std::make_shared<furrow::ClipCache>(furrow::ClipCache::defaultFolder(), gameVersion()));
+  audio_ = furrow::AudioSystem::install(e, std::move(audio));
   // The UI reads the pointer right after input has polled it, before physics and frame hooks.
   events_ = std::make_unique<furrow::ui::EventSystem>(e);
   events_->setPointerSource([this] {

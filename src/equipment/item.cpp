@@ -29,7 +29,8 @@ Item::Item(std::string name, int rarity, int level, int power, int health, int p
 }
 
 void Item::RestorePictures() {
-  sprite = std::string(kPicturePrefix) + name;
+  sprite.reserve(kPicturePrefix.size() + name.size());
+  sprite.assign(kPicturePrefix).append(name);
   border = std::string(FramePath(rarity));
 }
 

@@ -69,4 +69,7 @@ class Serializer {
   /// layout: references forward and back, shared records and texts, any object ids, any array length
   /// not below the list's size (nulls as records 10, 13 or 14), any change counter.
   static bool Read(std::span<const unsigned char> bytes, ItemList& out, std::string& error);
+  /// Read without its short way for the layout Write makes (list_layout_reader.h): the general reader
+  /// alone. Both give the same answer for every stream; the tests and the fuzz target compare them.
+  static bool ReadAnyLayout(std::span<const unsigned char> bytes, ItemList& out, std::string& error);
 };

@@ -6,47 +6,12 @@
 #include <optional>
 #include <unordered_map>
 
+#include "equipment/list_layout_reader.h"
 #include "equipment/nrbf_reader.h"
 #include "equipment/serializer.h"
+#include "equipment/utf8_text.h"
 
 namespace {
-
-/// `s` with every byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD, as a
-/// decoder of the platform would show it: texts must stay valid for the screens and for JSON.
-std::string validUtf8(std::string s) {
-  auto wellFormedAt = [&](std::size_t i) -> std::size_t {  // length of the sequence at i, 0 if bad
-    const auto b = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
-    const unsigned lead = b(i);
-    if (lead < 0x80) return 1;
-    auto cont = [&](std::size_t k) { return (b(k) & 0xc0) == 0x80; };
-    if (lead >= 0xc2 && lead <= 0xdf) return cont(i + 1) ? 2 : 0;
-    if (lead >= 0xe0 && lead <= 0xef) {
-      const unsigned second = b(i + 1);
-      if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second > 0x9f))
-        return 0;  // overlong, surrogate
-      return cont(i + 1) && cont(i + 2) ? 3 : 0;
-    }
-    if (lead >= 0xf0 && lead <= 0xf4) {
-      const unsigned second = b(i + 1);
-      if ((lead == 0xf0 && second < 0x90) || (lead == 0xf4 && second > 0x8f)) return 0;  // overlong, too big
-      return cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
-    }
-    return 0;
-  };
-  std::string out;
-  bool changed = false;
-  for (std::size_t i = 0; i < s.size();) {
-    if (const std::size_t n = wellFormedAt(i)) {
-      out.append(s, i, n);
-      i += n;
-    } else {
-      out += "\xEF\xBF\xBD";
-      changed = true;
-      ++i;
-    }
-  }
-  return changed ? out : s;
-}
 
 class ListReader {
  public:
@@ -167,7 +132,7 @@ bool ListReader::text(const nrbf::Value& v, std::string& out) {
   }
   const std::string* s = v.kind == nrbf::Value::kObject ? g_.string(v.number) : nullptr;
   if (!s) return fail("a text of an item is not a string");
-  out = validUtf8(*s);
+  assignValidUtf8(out, *s);
   return true;
 }
 
@@ -201,6 +166,13 @@ bool ListReader::item(const nrbf::Value& v, std::shared_ptr<Item>& out) {
 }  // namespace
 
 bool Serializer::Read(std::span<const unsigned char> bytes, ItemList& out, std::string& error) {
+  // Files the game or the platform's formatter wrote take the short way; anything else, damage
+  // included, is left to the general reader and its reasons.
+  if (list_layout::readWrittenLayout(bytes, out)) return true;
+  return ReadAnyLayout(bytes, out, error);
+}
+
+bool Serializer::ReadAnyLayout(std::span<const unsigned char> bytes, ItemList& out, std::string& error) {
   nrbf::Graph graph;
   if (!nrbf::parse(bytes, graph, error)) return false;
   ItemList list;

@@ -5,30 +5,39 @@
 //   metadata, the others referring to it), each text written once and referred to after, end.
 // Object ids follow that formatter's counter: a new object takes the next id, and looking up an object
 // it has met before uses up an id as well, unless it is the object it looked up just before.
+//
+// Saving happens whenever the inventory changes, so the writer sizes its output once and keeps the
+// objects it has met in flat tables instead of allocating as it goes.
 
 #include <algorithm>
-#include <unordered_map>
+#include <array>
+#include <cstring>
 
+#include "equipment/list_layout.h"
 #include "equipment/nrbf_reader.h"
 #include "equipment/serializer.h"
 #include "platform/core/engine.h"
 
 namespace {
 
-constexpr std::int32_t kListId = 1;
-constexpr std::int32_t kLibraryId = 2;
-constexpr std::int32_t kArrayId = 3;
-constexpr std::int32_t kFirstFreeId = 4;
+using list_layout::kFirstFreeId;
 // The largest array the platform's list grows to.
 constexpr std::size_t kMaxCapacity = 0x7fefffff;
 
+/// Output into a buffer sized up front for the worst case (see bytesAtMost), trimmed at the end.
 class Bytes {
  public:
-  void byte(std::uint8_t v) { out.push_back(v); }
+  explicit Bytes(std::size_t atMost) : out_(atMost), at_(out_.data()) {}
+
+  void byte(std::uint8_t v) { *at_++ = v; }
   void int32(std::int32_t v) {
     const auto u = std::uint32_t(v);
     for (int i = 0; i < 4; ++i)
-      out.push_back(std::uint8_t(u >> (8 * i)));
+      *at_++ = std::uint8_t(u >> (8 * i));
+  }
+  void copy(std::span<const unsigned char> bytes) {
+    std::memcpy(at_, bytes.data(), bytes.size());
+    at_ += bytes.size();
   }
   /// A length-prefixed text: the byte length 7 bits at a time, lowest first, then the bytes.
   void text(std::string_view s) {
@@ -37,7 +46,8 @@ class Bytes {
       byte(std::uint8_t((n & 0x7f) | (n > 0x7f ? 0x80 : 0)));
       n >>= 7;
     } while (n > 0);
-    out.insert(out.end(), s.begin(), s.end());
+    std::memcpy(at_, s.data(), s.size());
+    at_ += s.size();
   }
   void nulls(std::size_t n) {
     if (n == 0) return;
@@ -51,13 +61,89 @@ class Bytes {
       int32(std::int32_t(n));
     }
   }
+  std::vector<unsigned char> take() {
+    out_.resize(std::size_t(at_ - out_.data()));
+    return std::move(out_);
+  }
 
-  std::vector<unsigned char> out;
+ private:
+  std::vector<unsigned char> out_;
+  unsigned char* at_;
+};
+
+/// An id by key, in open addressing, at most two thirds full: in place for the lists a player has, one
+/// allocation for longer ones.
+template <class Key, class Hash>
+class IdTable {
+ public:
+  explicit IdTable(std::size_t keys) {
+    std::size_t n = 16;
+    while (2 * n < 3 * keys)
+      n *= 2;
+    if (n <= kInPlace) {
+      slots_ = inPlace_.data();
+    } else {
+      heap_.resize(n);
+      slots_ = heap_.data();
+    }
+    mask_ = n - 1;
+  }
+  IdTable(const IdTable&) = delete;
+  IdTable& operator=(const IdTable&) = delete;
+  /// The id stored for `key`, or nullptr; `insertAt` receives the slot where it would go.
+  std::int32_t* find(const Key& key, std::size_t& insertAt) {
+    for (std::size_t i = Hash{}(key) & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.used) {
+        insertAt = i;
+        return nullptr;
+      }
+      if (s.key == key) return &s.id;
+    }
+  }
+  void insert(std::size_t at, const Key& key, std::int32_t id) { slots_[at] = Slot{key, id, true}; }
+
+ private:
+  struct Slot {
+    Key key{};
+    std::int32_t id = 0;
+    bool used = false;
+  };
+  static constexpr std::size_t kInPlace = 128;
+  std::array<Slot, kInPlace> inPlace_{};
+  std::vector<Slot> heap_;
+  Slot* slots_ = nullptr;
+  std::size_t mask_ = 0;
+};
+
+struct PointerHash {
+  std::size_t operator()(const Item* p) const {
+    return std::size_t((std::uintptr_t(p) >> 4) * 0x9E3779B97F4A7C15ull >> 20);
+  }
+};
+
+/// Item texts differ in their first or last eight bytes or in length, so those are all the hash looks
+/// at; equal hashes are told apart by comparing the texts.
+struct TextHash {
+  std::size_t operator()(std::string_view s) const {
+    std::uint64_t a = 0, b = 0;
+    if (s.size() >= 8) {
+      std::memcpy(&a, s.data(), 8);
+      std::memcpy(&b, s.data() + s.size() - 8, 8);
+    } else {
+      for (char c : s)
+        a = (a << 8) | static_cast<unsigned char>(c);
+    }
+    const std::uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull) ^ s.size()) * 0xff51afd7ed558ccdull;
+    return std::size_t(h ^ (h >> 29));
+  }
 };
 
 /// The formatter's object ids for items (by record) and texts (by value: equal texts are one string).
 class IdCounter {
  public:
+  explicit IdCounter(std::size_t entries) : items_(entries), texts_(2 * entries) {}
+
   /// The id of `item` and whether this is its first lookup.
   std::pair<std::int32_t, bool> item(const Item* item) { return lookup(items_, item, Last{item, {}}); }
   std::pair<std::int32_t, bool> text(std::string_view text) {
@@ -70,18 +156,19 @@ class IdCounter {
     std::string_view text;
     bool operator==(const Last& o) const { return item == o.item && (item || text == o.text); }
   };
-  template <class Map, class Key>
-  std::pair<std::int32_t, bool> lookup(Map& known, const Key& key, const Last& which) {
+  template <class Table, class Key>
+  std::pair<std::int32_t, bool> lookup(Table& known, const Key& key, const Last& which) {
     if (hasLast_ && which == last_) return {lastId_, false};
     last_ = which;
     hasLast_ = true;
-    if (const auto it = known.find(key); it != known.end()) {
+    std::size_t at = 0;
+    if (const std::int32_t* id = known.find(key, at)) {
       ++next_;
-      lastId_ = it->second;
+      lastId_ = *id;
       return {lastId_, false};
     }
     lastId_ = next_++;
-    known.emplace(key, lastId_);
+    known.insert(at, key, lastId_);
     return {lastId_, true};
   }
 
@@ -89,8 +176,8 @@ class IdCounter {
   Last last_{};
   bool hasLast_ = false;
   std::int32_t lastId_ = 0;
-  std::unordered_map<const Item*, std::int32_t> items_;
-  std::unordered_map<std::string_view, std::int32_t> texts_;
+  IdTable<const Item*, PointerHash> items_;
+  IdTable<std::string_view, TextHash> texts_;
 };
 
 /// The capacity of a platform list after `n` additions to an empty one: 0, then 4, doubling.
@@ -102,58 +189,17 @@ std::size_t capacityFor(std::size_t n) {
   return std::max(c, n);
 }
 
-void writeHeaderAndList(Bytes& b, std::int32_t size, std::int32_t capacity) {
-  b.byte(nrbf::kHeader);
-  b.int32(kListId);  // root
-  b.int32(-1);       // header id
-  b.int32(1);        // major version
-  b.int32(0);        // minor version
-  b.byte(nrbf::kLibrary);
-  b.int32(kLibraryId);
-  b.text(Serializer::kLibraryName);
-
-  b.byte(nrbf::kSystemClassWithMembersAndTypes);
-  b.int32(kListId);
-  b.text(Serializer::kListClassName);
-  b.int32(3);
-  b.text("_items");
-  b.text("_size");
-  b.text("_version");
-  b.byte(nrbf::kClass);
-  b.byte(nrbf::kPrimitive);
-  b.byte(nrbf::kPrimitive);
-  b.text("Item[]");
-  b.int32(kLibraryId);
-  b.byte(nrbf::kInt32);
-  b.byte(nrbf::kInt32);
-  b.byte(nrbf::kMemberReference);
-  b.int32(kArrayId);
-  b.int32(size);
-  b.int32(size);  // _version: one change per entry added
-
-  b.byte(nrbf::kBinaryArray);
-  b.int32(kArrayId);
-  b.byte(0);  // single-dimensional
-  b.int32(1);
-  b.int32(capacity);
-  b.byte(nrbf::kClass);
-  b.text("Item");
-  b.int32(kLibraryId);
-}
-
-void writeItemMetadata(Bytes& b) {
-  static constexpr std::string_view kNames[] = {"name",          "rarity",   "level",    "power",
-                                                "health",        "petPower", "firerate", "description",
-                                                "equipmentType", "count"};
-  b.text("Item");
-  b.int32(std::int32_t(std::size(kNames)));
-  for (std::string_view n : kNames)
-    b.text(n);
-  for (std::string_view n : kNames)
-    b.byte(n == "name" || n == "description" ? nrbf::kString : nrbf::kPrimitive);
-  for (std::string_view n : kNames)
-    if (n != "name" && n != "description") b.byte(nrbf::kInt32);
-  b.int32(kLibraryId);
+/// The most bytes the stream of `data` can take: every entry as if it were a new record with new texts.
+std::size_t bytesAtMost(const ItemList& data) {
+  constexpr std::size_t kText = 1 + 4 + 5;  // record type, id, longest length prefix
+  std::size_t n = list_layout::listStart().size() + 8 + list_layout::arrayStart().size() + 4 +
+                  list_layout::arrayElement().size() + 5 + 1;
+  n += 1 + 4 + list_layout::itemMetadata().size();  // the first record's metadata
+  for (const std::shared_ptr<Item>& entry : data) {
+    FURROW_ASSERT(entry, "an item list holds a null entry");
+    n += 5 + 1 + 4 + 4 + 2 * kText + 8 * 4 + entry->name.size() + entry->description.size();
+  }
+  return n;
 }
 
 void writeText(Bytes& b, IdCounter& ids, std::string_view s) {
@@ -186,13 +232,18 @@ void writeItemValues(Bytes& b, IdCounter& ids, const Item& it) {
 std::vector<unsigned char> Serializer::Write(const ItemList& data) {
   FURROW_ASSERT(data.size() <= kMaxCapacity, "an item list this long cannot be written");
   const std::size_t capacity = capacityFor(data.size());
-  Bytes b;
-  writeHeaderAndList(b, std::int32_t(data.size()), std::int32_t(capacity));
+  Bytes b(bytesAtMost(data));
+  b.copy(list_layout::listStart());
+  b.int32(std::int32_t(data.size()));
+  b.int32(std::int32_t(data.size()));  // _version: one change per entry added
+  b.copy(list_layout::arrayStart());
+  b.int32(std::int32_t(capacity));
+  b.copy(list_layout::arrayElement());
 
-  IdCounter ids;
+  IdCounter ids(data.size());
   std::vector<std::pair<const Item*, std::int32_t>> records;  // distinct items in order of first reference
+  records.reserve(data.size());
   for (const std::shared_ptr<Item>& entry : data) {
-    FURROW_ASSERT(entry, "an item list holds a null entry");
     const auto [id, isNew] = ids.item(entry.get());
     if (isNew) records.emplace_back(entry.get(), id);
     b.byte(nrbf::kMemberReference);
@@ -205,7 +256,7 @@ std::vector<unsigned char> Serializer::Write(const ItemList& data) {
     if (metadataId == 0) {
       b.byte(nrbf::kClassWithMembersAndTypes);
       b.int32(id);
-      writeItemMetadata(b);
+      b.copy(list_layout::itemMetadata());
       metadataId = id;
     } else {
       b.byte(nrbf::kClassWithId);
@@ -215,5 +266,5 @@ std::vector<unsigned char> Serializer::Write(const ItemList& data) {
     writeItemValues(b, ids, *item);
   }
   b.byte(nrbf::kMessageEnd);
-  return std::move(b.out);
+  return b.take();
 }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "equipment/item_catalog.h"
+#include "equipment/list_layout_reader.h"
 #include "equipment/nrbf_reader.h"
 #include "equipment/serializer.h"
 #include "item_lists.h"
@@ -312,6 +313,57 @@ TEST(Serializer, CorruptBytesAreReadOrRejectedNeverMisread) {
     }
   }
   EXPECT_GT(rejected, int(whole.size()));
+}
+
+}  // namespace
+
+namespace {
+
+/// Read (with its short way for the written layout) and the general reader alone give one answer:
+/// both refuse with the same reason, or both read the same entries, fields, pictures and sharing.
+::testing::AssertionResult sameAnswer(std::span<const unsigned char> bytes) {
+  ItemList quick, general;
+  std::string quickError, generalError;
+  const bool quickRead = Serializer::Read(bytes, quick, quickError);
+  const bool generalRead = Serializer::ReadAnyLayout(bytes, general, generalError);
+  if (quickRead != generalRead)
+    return ::testing::AssertionFailure() << (quickRead ? "only Read accepts: " + generalError
+                                                       : "only the general reader accepts: " + quickError);
+  if (!quickRead)
+    return quickError == generalError ? ::testing::AssertionSuccess()
+                                      : ::testing::AssertionFailure() << quickError << " / " << generalError;
+  if (const auto same = test::sameList(general, quick); !same) return same;
+  for (std::size_t i = 0; i < quick.size(); ++i)
+    if (quick[i]->sprite != general[i]->sprite || quick[i]->border != general[i]->border)
+      return ::testing::AssertionFailure() << "the pictures of entry " << i << " differ";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Serializer, TheShortWayForTheWrittenLayoutReadsWhatTheGeneralReaderReads) {
+  const ItemList catalog = MakeItemCatalog();
+  auto odd = test::item("Épée \xC3( 火", 3, std::string(300, 'y'), Item::kSecondPet, -7);
+  const std::vector<ItemList> lists = {
+      {}, threeEntries(), catalog, {odd, catalog[5], odd, catalog[5], catalog[6]}};
+  for (const ItemList& list : lists) {
+    const std::vector<unsigned char> whole = Serializer::Write(list);
+    ItemList direct;
+    EXPECT_TRUE(list_layout::readWrittenLayout(whole, direct)) << "the written layout takes the short way";
+    ASSERT_TRUE(sameAnswer(whole)) << list.size();
+    // Every byte broken in turn, and every truncation: damage the short way must leave to the
+    // general reader, or read exactly as it does.
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      ASSERT_TRUE(sameAnswer(std::span(whole.data(), i))) << "cut at " << i;
+      for (unsigned char value : {0x00, 0x01, 0x04, 0x09, 0x0a, 0x7f, 0x80, 0xff, whole[i] ^ 0x01}) {
+        std::vector<unsigned char> bad = whole;
+        bad[i] = value;
+        ASSERT_TRUE(sameAnswer(bad)) << "byte " << i << " set to " << int(value);
+      }
+    }
+  }
+  ItemList direct;
+  EXPECT_TRUE(list_layout::readWrittenLayout(fromHex(kFormatterThreeEntries), direct));
+  EXPECT_TRUE(sameAnswer(fromHex(kFormatterThreeEntries)));
+  EXPECT_TRUE(sameAnswer(scrambledStream()));
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST_F(EndScreenTest, ReachingTheLastRoomLootsNormalItemsIntoTheOwnedList) {
 }
 
 TEST(EndScreenFiles, LootedItemsAreInTheOwnedFileAtOnce) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "furrow-end-screen-loot";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("furrow-end-screen-loot-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   test::ShellWorld w;

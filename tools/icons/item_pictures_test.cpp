@@ -2,6 +2,7 @@
 // pictures fit the look the inventory needs, and painting them again gives the same files.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 #include <cstdlib>
@@ -29,7 +30,8 @@ class IconFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() /
-            ("furrow-icons-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("furrow-icons-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_);
   }

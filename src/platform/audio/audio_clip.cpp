@@ -6,7 +6,17 @@
 namespace furrow {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate, bool loopable)
-    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate), loopable_(loopable) {}
+    : name_(std::move(name)),
+      samples_(std::move(samples)),
+      sampleCount_(samples_.size()),
+      sampleRate_(sampleRate),
+      loopable_(loopable) {}
+
+ClipPtr AudioClip::withoutSamples(std::string name, std::size_t sampleCount, int sampleRate, bool loopable) {
+  auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<float>(), sampleRate, loopable);
+  clip->sampleCount_ = sampleCount;
+  return clip;
+}
 
 float AudioClip::peak() const {
   float p = 0.f;

@@ -18,17 +18,23 @@ class AudioClip {
   /// nominally in -1..1, at `sampleRate`. `loopable` marks clips made to loop without a seam (music).
   AudioClip(std::string name, std::vector<float> samples, int sampleRate = kSampleRate,
             bool loopable = false);
+  /// A clip of `sampleCount` samples whose samples were never made: all an output that plays nothing
+  /// needs (its length and loop flag), without paying for synthesis. samples() is empty.
+  static std::shared_ptr<const AudioClip> withoutSamples(std::string name, std::size_t sampleCount,
+                                                         int sampleRate, bool loopable);
 
   /// The name given at construction: the resource path of a loaded clip.
   const std::string& name() const { return name_; }
-  /// The samples, mono, one float per sample.
+  /// The samples, mono, one float per sample (none for a clip made withoutSamples).
   const std::vector<float>& samples() const { return samples_; }
+  /// False for a clip made withoutSamples.
+  bool hasSamples() const { return samples_.size() == sampleCount_; }
   /// Samples per second.
   int sampleRate() const { return sampleRate_; }
-  /// Number of samples.
-  std::size_t sampleCount() const { return samples_.size(); }
+  /// Number of samples, made or not.
+  std::size_t sampleCount() const { return sampleCount_; }
   /// Length in seconds.
-  float length() const { return float(double(samples_.size()) / sampleRate_); }
+  float length() const { return float(double(sampleCount_) / sampleRate_); }
   /// True when the end joins the beginning without a seam.
   bool loopable() const { return loopable_; }
 
@@ -40,6 +46,7 @@ class AudioClip {
  private:
   std::string name_;
   std::vector<float> samples_;
+  std::size_t sampleCount_;
   int sampleRate_;
   bool loopable_;
 };

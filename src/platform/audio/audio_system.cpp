@@ -74,7 +74,8 @@ AudioMixerGroup* AudioSystem::mixerGroup(std::string_view name) {
 
 ClipPtr AudioSystem::clip(std::string_view path) {
   std::vector<std::string> errors;
-  ClipPtr c = clips_->get(path, &errors);
+  // Silence only keeps time: it needs the clip's length, never its samples.
+  ClipPtr c = output_ == AudioOutput::Silent ? clips_->outline(path, &errors) : clips_->get(path, &errors);
   // The library remembers failures; log them only the first time this system asks.
   if (!c && std::find(failedPaths_.begin(), failedPaths_.end(), path) == failedPaths_.end()) {
     failedPaths_.emplace_back(path);

@@ -94,7 +94,7 @@ class AudioSystem final : public Subsystem {
   /// The clips of the sound definitions (shared with whoever else holds the library).
   ClipLibrary& clips() { return *clips_; }
   /// The clip at `path` ("Sounds/Button"); nullptr, with its errors logged the first time, when its
-  /// definition cannot be loaded.
+  /// definition cannot be loaded. The silent output gets clips without samples (ClipLibrary::outline).
   ClipPtr clip(std::string_view path);
 
   /// Loopback with recordOutput: the stereo frames rendered since the last clear, interleaved

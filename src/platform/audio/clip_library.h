@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/clip_cache.h"
 #include "platform/audio/sound_definition.h"
 
 namespace furrow {
@@ -19,13 +21,15 @@ class ClipLibrary {
  public:
   /// The folder under which sound definitions are read.
   explicit ClipLibrary(std::filesystem::path assetDir);
-
-  /// The folder given at construction.
-  const std::filesystem::path& assetDir() const { return assetDir_; }
-
   /// The clip at `path`, synthesising it on first use. nullptr when its definition cannot be loaded;
   /// then `errors` (when given) receives the problems, the same on every call.
   ClipPtr get(std::string_view path, std::vector<std::string>* errors = nullptr);
+  /// Keeps synthesised music in `cache` and takes it from there when it fits (clip_cache.h).
+  void useCache(std::shared_ptr<ClipCache> cache) { cache_ = std::move(cache); }
+  /// The clip at `path` for an output that plays nothing: the synthesised clip when it was made
+  /// already, else one without samples (AudioClip::withoutSamples) of the very same length, made from
+  /// the definition alone: a silent run never pays for synthesis. nullptr, with `errors`, as get().
+  ClipPtr outline(std::string_view path, std::vector<std::string>* errors = nullptr);
   /// Parses the definition at `path` without synthesising it; the problems, or empty when it is good.
   std::vector<std::string> check(std::string_view path) const;
 
@@ -34,7 +38,16 @@ class ClipLibrary {
 
  private:
   std::filesystem::path assetDir_;
+  /// Loads the definition at `path`; nothing (the problems kept for later calls, and added to `errors`)
+  /// when it cannot be loaded.
+  std::optional<SoundDefinition> definition(std::string_view path, std::vector<std::string>* errors);
+
+  /// Synthesises `def`, through the cache for music when there is one.
+  ClipPtr make(const SoundDefinition& def, std::string_view path);
+
+  std::shared_ptr<ClipCache> cache_;
   std::map<std::string, ClipPtr, std::less<>> clips_;
+  std::map<std::string, ClipPtr, std::less<>> outlines_;
   std::map<std::string, std::vector<std::string>, std::less<>> failed_;
 };
 

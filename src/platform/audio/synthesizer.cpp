@@ -227,18 +227,32 @@ void renderVoice(const ToneSettings& tone, const Envelope& env, double frequency
   }
 }
 
-/// A feedback delay over a ring buffer, run twice around so that the echoes of the end wrap to the start.
+/// A feedback delay run twice around the tune, so that the echoes of the end wrap to the start: the
+/// echo at i is send[i - d] + feedback × the echo at i - d (indices around the tune). The first time
+/// round only leaves its last d echoes to the second, so each time round keeps just d of them (the tune
+/// is minutes long, the delay a fraction of a second).
 void addEcho(const std::vector<float>& send, std::vector<float>& mix, double delaySeconds, double feedback,
              int sampleRate) {
   const std::size_t n = send.size();
   const std::size_t d = std::max<std::size_t>(1, samplesFor(delaySeconds, sampleRate));
   if (n == 0 || d >= n) return;
-  std::vector<float> echo(n, 0.f);
-  for (int pass = 0; pass < 2; ++pass)
-    for (std::size_t i = 0, j = n - d; i < n; ++i, j = j + 1 == n ? 0 : j + 1)
-      echo[i] = float(send[j] + feedback * echo[j]);
-  for (std::size_t i = 0; i < n; ++i)
-    mix[i] += echo[i];
+  // First time round: nothing has sounded before the first d samples.
+  std::vector<float> first(d), second(d);
+  for (std::size_t i = 0; i < d; ++i)
+    first[i] = float(send[n - d + i] + feedback * 0.f);
+  for (std::size_t i = d; i < n; ++i)
+    first[i % d] = float(send[i - d] + feedback * first[i % d]);
+  // Second time round, heard: the first d samples take the echoes of the first time's end.
+  for (std::size_t i = 0; i < d; ++i) {
+    const std::size_t j = n - d + i;
+    second[i] = float(send[j] + feedback * first[j % d]);
+    mix[i] += second[i];
+  }
+  for (std::size_t i = d; i < n; ++i) {
+    float& echo = second[i % d];
+    echo = float(send[i - d] + feedback * echo);
+    mix[i] += echo;
+  }
 }
 
 void renderEffect(const SoundDefinition& def, int sampleRate, std::vector<float>& out) {
@@ -290,9 +304,22 @@ void renderMusic(const MusicScore& score, int sampleRate, std::vector<float>& ou
 
 }  // namespace
 
+namespace {
+
+std::size_t clipSamples(const SoundDefinition& def, int sampleRate) {
+  return samplesFor(std::min(def.length(), def.maxLength()), sampleRate);
+}
+
+}  // namespace
+
+ClipPtr outline(const SoundDefinition& def, const std::string& name, int sampleRate) {
+  sampleRate = std::clamp(sampleRate, kMinSampleRate, kMaxSampleRate);
+  return AudioClip::withoutSamples(name, clipSamples(def, sampleRate), sampleRate, def.loops());
+}
+
 ClipPtr synthesize(const SoundDefinition& def, const std::string& name, int sampleRate) {
   sampleRate = std::clamp(sampleRate, kMinSampleRate, kMaxSampleRate);
-  std::vector<float> samples(samplesFor(std::min(def.length(), def.maxLength()), sampleRate), 0.f);
+  std::vector<float> samples(clipSamples(def, sampleRate), 0.f);
   if (def.kind == SoundKind::Music)
     renderMusic(def.music, sampleRate, samples);
   else

@@ -19,9 +19,25 @@ namespace furrow {
 
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, "
-    "type TEXT NOT NULL CHECK (type IN ('int','float','string')), value)";
+// The type check is an OR of equalities: SQLite checks `type IN (...)` through a temporary table that
+// every write opens and frees again, which tripled the cost of a write.
+#define FURROW_PREFS_COLUMNS \
+  "(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'), value)"
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS prefs" FURROW_PREFS_COLUMNS;
+/// The table as stores made before the OR check have it, as SQLite keeps its definition.
+constexpr std::string_view kInCheckTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), "
+    "value)";
+/// Moves the rows of such a store into a table with the OR check. One transaction: a failure anywhere
+/// (the disk, a lock held elsewhere) leaves the old table as it was, and it keeps working.
+constexpr const char* kMoveToOrCheck =
+    "BEGIN IMMEDIATE;"
+    "ALTER TABLE prefs RENAME TO prefs_in_check;"
+    "CREATE TABLE prefs" FURROW_PREFS_COLUMNS ";"
+    "INSERT INTO prefs(key, type, value) SELECT key, type, value FROM prefs_in_check;"
+    "DROP TABLE prefs_in_check;"
+    "COMMIT;";
+#undef FURROW_PREFS_COLUMNS
 
 const char* typeName(int t) {
   return t == 0 ? "int" : t == 1 ? "float" : "string";
@@ -62,10 +78,26 @@ int run(sqlite3* db, const char* sql) {
   return run(db, sql, [](std::string_view) {});
 }
 
+/// Gives a store of the IN check the OR check. Empty when there was nothing to do, else a line for
+/// the log saying what happened.
+std::string moveToOrCheck(sqlite3* db) {
+  std::string table;
+  run(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+      [&](std::string_view sql) { table = sql; });
+  if (table != kInCheckTable) return {};
+  char* error = nullptr;
+  if (sqlite3_exec(db, kMoveToOrCheck, nullptr, nullptr, &error) == SQLITE_OK)
+    return "moved the values into a table with the faster type check";
+  std::string line = std::string("kept the old type check (") + (error ? error : "unknown error") + ")";
+  sqlite3_free(error);
+  if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+  return line;
+}
+
 }  // namespace
 
 KeyValueStore::OpenStatus KeyValueStore::openAndCheck(const std::string& path, int busyTimeoutMs,
-                                                      sqlite3*& out, std::string& problem) {
+                                                      sqlite3*& out, std::string& problem, std::string& note) {
   out = nullptr;
   sqlite3* db = nullptr;
   const auto fail = [&](int rc) {
@@ -108,6 +140,7 @@ KeyValueStore::OpenStatus KeyValueStore::openAndCheck(const std::string& path, i
     return OpenStatus::Damaged;
   }
   if (const int rc = run(db, kSchema); rc != SQLITE_OK) return fail(rc);
+  note = moveToOrCheck(db);
   // A foreign table of the same name would make every read fail: the file is not a store of ours.
   if (const int rc = run(db, "SELECT key, type, value FROM prefs LIMIT 0"); rc != SQLITE_OK) {
     if ((rc & 0xff) != SQLITE_ERROR) return fail(rc);
@@ -127,9 +160,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     if (error) *error = OpenError{kind, std::move(message)};
     return nullptr;
   };
-  std::string problem;
+  std::string problem, note;
   sqlite3* db = nullptr;
-  OpenStatus status = openAndCheck(path.string(), busyTimeoutMs, db, problem);
+  OpenStatus status = openAndCheck(path.string(), busyTimeoutMs, db, problem, note);
   if (status == OpenStatus::Damaged) {
     // Keep the damaged file (and its journal) for recovery, then start afresh in its place.
     const std::filesystem::path aside = damagedFileName(path, {"-wal", "-shm"});
@@ -147,10 +180,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     }
     log.error("the key-value store " + path.string() + " is damaged (" + problem + "); kept as " +
               aside.string() + ", starting a fresh store");
-    status = openAndCheck(path.string(), busyTimeoutMs, db, problem);
+    status = openAndCheck(path.string(), busyTimeoutMs, db, problem, note);
   }
   switch (status) {
     case OpenStatus::Ok:
+      if (!note.empty()) log.info("the key-value store " + path.string() + ": " + note);
       sqlite3_busy_timeout(db, std::min(busyTimeoutMs, kPlayBusyTimeoutMs));
       return std::unique_ptr<KeyValueStore>(new KeyValueStore(db, log, false));
     case OpenStatus::Locked:

@@ -2,7 +2,10 @@
 /// The persistent key-value store: int, float and string values by key, with a default on read.
 ///
 /// Backed by SQLite, one row per key in
-///   prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), value)
+///   prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type = 'int' OR ... 'string'), value)
+/// Stores made with the earlier check, `type IN (...)`, get this table on open, their rows moved over in
+/// one transaction; when that cannot be done (a lock held elsewhere, a full disk) the old table is used
+/// as it is, which works the same, only slower.
 /// Every set is its own committed transaction (WAL journal, synchronous NORMAL), so nothing written is
 /// lost when the game is killed, unless a Transaction is open: then the writes commit together when the
 /// outermost one ends. A value stored under another type than the one asked for reads as the default.
@@ -102,8 +105,9 @@ class KeyValueStore {
  private:
   enum class OpenStatus { Ok, Damaged, Locked, Unavailable };
   KeyValueStore(sqlite3* db, Log& log, bool inMemory);
+  /// `note` receives a line for the log about an older table brought up to date.
   static OpenStatus openAndCheck(const std::string& path, int busyTimeoutMs, sqlite3*& out,
-                                 std::string& problem);
+                                 std::string& problem, std::string& note);
   void beginTransaction();
   void endTransaction(bool keep);
   bool prepare();

@@ -114,7 +114,7 @@ public static class Program {
   }
 
   // The catalog as the game builds it: every text a literal, so equal texts are one string object.
-  static List<Item> Catalog() {
+  internal static List<Item> Catalog() {
     var items = new List<Item>();
     items.Add(new Item("Wooden Shield", 0, 1, 0, 20, 0, 5, "A makeshift shield for the commoner, cheap but weak.", 1));
     items.Add(new Item("Steel Shield", 0, 1, 0, 25, 0, 5, "The standard shield made out of the toughest steel.", 1));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "audio_test_support.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/clip_library.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/clip_library.h"
 #include "platform/core/engine.h"
@@ -222,6 +224,40 @@ TEST_F(SilentAudioTest, SourcesStartFinishAndLoopInRealTimeWithoutAnyOutput) {
   source->play();
   EXPECT_EQ(source->time(), 0.f) << "play starts over";
   EXPECT_TRUE(audio->recordedOutput().empty());
+}
+
+TEST(SilentAudio, ClipsKeepTheirLengthAndLoopWithoutBeingSynthesised) {
+  furrow::Engine engine(test::platformFixtures());
+  engine.log().setConsoleLevel(furrow::LogLevel::Error);
+  furrow::AudioSettings settings;
+  settings.output = AudioOutput::Silent;
+  settings.clips = std::make_shared<furrow::ClipLibrary>(test::platformFixtures());
+  auto audio = AudioSystem::install(engine, settings);
+  for (const char* path : {"Sounds/Tune", "Sounds/Chime"}) {
+    const furrow::ClipPtr silent = audio->clip(path);
+    ASSERT_NE(silent, nullptr) << path;
+    EXPECT_FALSE(silent->hasSamples()) << path;
+    EXPECT_TRUE(silent->samples().empty()) << path;
+    const furrow::ClipPtr made = sharedClips()->get(path);
+    EXPECT_EQ(silent->sampleCount(), made->sampleCount()) << path;
+    EXPECT_EQ(silent->length(), made->length()) << path;
+    EXPECT_EQ(silent->loopable(), made->loopable()) << path;
+    EXPECT_EQ(silent->name(), made->name()) << path;
+  }
+  // A clip the library has made already is handed out as it is.
+  const furrow::ClipPtr button = settings.clips->get("Sounds/Chime");
+  EXPECT_TRUE(button->hasSamples());
+  EXPECT_EQ(settings.clips->outline("Sounds/Chime"), button);
+  EXPECT_EQ(audio->clip("Sounds/NoSuchSound"), nullptr);
+
+  auto* theme = engine.createEntity("Music")->addComponent<AudioSource>();
+  theme->setClip("Sounds/Tune");
+  theme->setLoop(true);
+  theme->play();
+  for (int i = 0; i < 45 * 91; ++i)
+    engine.runFrame(kFrame);
+  EXPECT_TRUE(theme->isPlaying()) << "a tune loops on past its end";
+  EXPECT_NEAR(theme->time(), std::fmod(91.f, theme->clip()->length()), 0.05f);
 }
 
 TEST(AudioWithoutDevice, ADeviceThatCannotBeOpenedGivesSilenceAndOneLogLine) {

@@ -326,6 +326,96 @@ TEST_F(KeyValueStoreTest, AStoreLockedForAWhileIsWaitedFor) {
   EXPECT_EQ(s->getInt("HarvestPoints", 0), 900);
 }
 
+// ---- Stores made with the earlier type check ----
+
+/// A store as the game made them before the type check became an OR of equalities, with values of
+/// every type in it.
+void writeInCheckStore(const fs::path& file) {
+  sql(file,
+      "PRAGMA journal_mode=WAL;"
+      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, "
+      "type TEXT NOT NULL CHECK (type IN ('int','float','string')), value);"
+      "INSERT INTO prefs VALUES('Crystals','int',500),('CriticalRate','float',0.35),"
+      "('LastEnergyRegen','string','638712345678901234'),('HarvestPoints','int','12');"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+      "INSERT INTO prefs SELECT 'Chest' || i, 'int', i FROM n;");
+}
+
+/// What the table of the store file is: its definition and how many rows it has.
+std::pair<std::string, long long> tableOf(const fs::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  std::string definition;
+  long long rows = -1;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT group_concat(name || ': ' || sql, '; ') FROM sqlite_master WHERE type = 'table'",
+                     -1, &st, nullptr);
+  if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+    definition = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &st, nullptr);
+  if (sqlite3_step(st) == SQLITE_ROW) rows = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return {definition, rows};
+}
+
+void expectInCheckValues(KeyValueStore& s) {
+  EXPECT_EQ(s.getInt("Crystals", 0), 500);
+  EXPECT_FLOAT_EQ(s.getFloat("CriticalRate", 0), 0.35f);
+  EXPECT_EQ(s.getString("LastEnergyRegen"), "638712345678901234");
+  EXPECT_EQ(s.getInt("HarvestPoints", 0), 12);
+  EXPECT_EQ(s.getInt("Chest300", 0), 300);
+}
+
+TEST_F(KeyValueStoreTest, AnOlderStoreGetsTheFasterTypeCheckWithEveryValueKept) {
+  const fs::path file = freshFolder("in-check") / "prefs.sqlite3";
+  writeInCheckStore(file);
+  {
+    auto s = KeyValueStore::openFile(file, log);
+    ASSERT_NE(s, nullptr);
+    expectInCheckValues(*s);
+    s->setInt("Crystals", 501);
+  }
+  const auto [definition, rows] = tableOf(file);
+  EXPECT_EQ(definition.find(" IN ("), std::string::npos) << definition;
+  EXPECT_NE(definition.find("type = 'int' OR type = 'float' OR type = 'string'"), std::string::npos)
+      << "one table, with the type check kept: " << definition;
+  EXPECT_EQ(definition.find("prefs_in_check"), std::string::npos) << definition;
+  EXPECT_EQ(rows, 304);
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  EXPECT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('Odd', 'blob', 1)", nullptr, nullptr, nullptr),
+            SQLITE_CONSTRAINT)
+      << "a type the store does not know is still refused";
+  sqlite3_close(db);
+  auto again = KeyValueStore::openFile(file, log);
+  EXPECT_EQ(again->getInt("Crystals", 0), 501);
+}
+
+TEST_F(KeyValueStoreTest, AnOlderStoreThatCannotBeChangedNowKeepsWorkingWithItsOldTable) {
+  const fs::path file = freshFolder("in-check-busy") / "prefs.sqlite3";
+  writeInCheckStore(file);
+  // Another program writing: the store can be read, but not rebuilt.
+  sqlite3* other = nullptr;
+  sqlite3_open(file.c_str(), &other);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto s = KeyValueStore::openFile(file, log, nullptr, 100);
+  ASSERT_NE(s, nullptr);
+  expectInCheckValues(*s);
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  s->setInt("Crystals", 502);
+  s->setString("Name", "Farmhand");
+  EXPECT_EQ(s->getInt("Crystals", 0), 502);
+  EXPECT_NE(tableOf(file).first.find(" IN ("), std::string::npos) << "the old table is still in use";
+  s.reset();
+  auto later = KeyValueStore::openFile(file, log);
+  EXPECT_EQ(later->getString("Name"), "Farmhand");
+  EXPECT_EQ(tableOf(file).first.find(" IN ("), std::string::npos) << "the next open brings it up to date";
+  EXPECT_EQ(tableOf(file).second, 305);
+}
+
 // ---- Transactions ----
 
 class StoreTransaction : public KeyValueStoreTest {
