@@ -69,6 +69,9 @@ F11 toggles fullscreen.
                      "No thanks"; the default), video (the video revive when it is offered), crystals
                      or harvest (pay with that currency), any (the video, else crystals, else harvest
                      points); a revive that cannot be paid for is declined
+  --store-sandbox HOW
+                     how the sandbox store ends a purchase where no card asks the player (headless):
+                     complete (the default), cancel or fail; no money is ever charged
   --report FILE      at exit, write a JSON summary of each run to FILE: chapter, seed, stage reached,
                      kills, coins, level, abilities, whether a revive was taken,
                      the harvest points banked, the account level after the tally, the items looted,
@@ -199,6 +202,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       }
       cl.revive = *r;
       cl.reviveGiven = true;
+    } else if (a == "--store-sandbox") {
+      if (!value(v)) return std::nullopt;
+      if (v != "complete" && v != "cancel" && v != "fail") {
+        error = "--store-sandbox needs one of complete, cancel, fail, not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.storeSandbox = v;
     } else if (a == "--width" || a == "--height") {
       int n = 0;
       if (!value(v)) return std::nullopt;

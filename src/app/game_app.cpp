@@ -24,6 +24,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite_library.h"
 #include "platform/render/window.h"
+#include "platform/services/in_app_purchasing.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/services/web_page_opener.h"
 #include "platform/services/world_services.h"
@@ -42,6 +43,7 @@
 #include "menus/menu_components.h"
 #include "player/player_components.h"
 #include "run/run_components.h"
+#include "store/store_components.h"
 #include "shell/shell_components.h"
 
 #ifndef FURROW_DEFAULT_ASSET_DIR
@@ -130,6 +132,8 @@ void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   registerPlayerComponents(registry);
   registerEnemyComponents(registry);
   registerMenuComponents(registry);
+  registerStoreComponents(registry);
+  furrow::SandboxInAppPurchasing::registerComponents(registry);
 }
 
 int GameApp::run() {
@@ -324,6 +328,12 @@ void GameApp::addGameServices(bool windowed) {
   // Rewarded videos come from the sandbox: always ready; in a window a card says no ad is shown.
   video_ = std::make_unique<furrow::SandboxRewardedVideo>(e, windowed ? "Services/VideoCard" : "");
   e.setService<furrow::RewardedVideo>(video_.get());
+  // Purchases come from the sandbox store: in a window its card asks; headless --store-sandbox decides.
+  const auto outcome = options_.storeSandbox == "cancel" ? furrow::SandboxInAppPurchasing::Outcome::Cancel
+                       : options_.storeSandbox == "fail" ? furrow::SandboxInAppPurchasing::Outcome::Fail
+                                                         : furrow::SandboxInAppPurchasing::Outcome::Complete;
+  purchasing_ = std::make_unique<furrow::SandboxInAppPurchasing>(e, windowed, outcome);
+  e.setService<furrow::InAppPurchasing>(purchasing_.get());
 }
 
 bool GameApp::openWindow(std::string& why) {
