@@ -52,7 +52,7 @@ void Purchaser::debug(const std::string& line) {
 void Purchaser::onStart() {
   furrow::InAppPurchasing* s = service();
   if (!s) return;
-  if (!m_StoreController || s_initializedWith != s) {
+  if (!m_StoreController || s_initializedWith != s->instance()) {
     InitializePurchasing();
   } else {
     s->SetListener(this);
@@ -69,7 +69,7 @@ void Purchaser::onDestroy() {
 }
 
 bool Purchaser::IsInitialized() const {
-  return m_StoreController && m_StoreExtensionProvider && s_initializedWith == service();
+  return m_StoreController && m_StoreExtensionProvider && service() && s_initializedWith == service()->instance();
 }
 
 void Purchaser::InitializePurchasing() {
@@ -77,7 +77,7 @@ void Purchaser::InitializePurchasing() {
   if (!s || IsInitialized()) return;
   m_StoreController = nullptr;
   m_StoreExtensionProvider = nullptr;
-  s_initializedWith = s;
+  s_initializedWith = s->instance();
   furrow::ConfigurationBuilder builder = furrow::ConfigurationBuilder::Instance();
   for (std::string_view id : {kProductIDCrystal80, kProductIDCrystal500, kProductIDCrystal1200, kProductIDCrystal2500,
                               kProductIDCrystal6500, kProductIDCrystal14000})

@@ -86,5 +86,5 @@ class Purchaser : public furrow::Component, public furrow::StoreListener {
   void debug(const std::string& line);
 
   /// The service the controller came from: another engine (a test's) initialises again.
-  static inline furrow::InAppPurchasing* s_initializedWith = nullptr;
+  static inline unsigned long long s_initializedWith = 0;
 };

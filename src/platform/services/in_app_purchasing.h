@@ -98,7 +98,11 @@ class StoreListener {
 
 class InAppPurchasing {
  public:
+  InAppPurchasing() : instance_(++s_instances) {}
   virtual ~InAppPurchasing() = default;
+  /// Tells services apart even when one is made where another was (a game keeps the controller it got
+  /// from one service, and must not use it with the next).
+  unsigned long long instance() const { return instance_; }
   /// Registers the products; the listener later hears OnInitialized or OnInitializeFailed.
   virtual void Initialize(StoreListener& listener, const ConfigurationBuilder& builder) = 0;
   /// Who hears the callbacks from now on (nullptr: nobody; they wait until a listener is set again).
@@ -108,6 +112,10 @@ class InAppPurchasing {
   virtual void Update() = 0;
   /// The platform's name as the game's log lines give it ("LinuxPlayer").
   virtual std::string_view PlatformName() const = 0;
+
+ private:
+  static inline unsigned long long s_instances = 0;
+  unsigned long long instance_;
 };
 
 class SandboxInAppPurchasing : public InAppPurchasing, private StoreController, private ExtensionProvider {
