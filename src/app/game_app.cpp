@@ -35,6 +35,7 @@
 #include "platform/ui/ui_animation.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_renderer.h"
+#include "equipment/equipment_components.h"
 #include "equipment/item_database.h"
 #include "equipment/serializer.h"
 #include "shell/ddol.h"
@@ -133,6 +134,7 @@ void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   registerEnemyComponents(registry);
   registerMenuComponents(registry);
   registerStoreComponents(registry);
+  registerEquipmentComponents(registry);
   furrow::SandboxInAppPurchasing::registerComponents(registry);
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace furrow {
+class ComponentRegistry;
+}
+
+/// The inventory page's component types.
+void registerEquipmentComponents(furrow::ComponentRegistry& registry);
