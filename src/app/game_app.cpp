@@ -176,6 +176,8 @@ int GameApp::run() {
   if (options_.report) {
     report_ = std::make_unique<RunReport>(e, seed);
     e.addSubsystem(report_.get());
+    report_->setMenuActionsShown(options_.meta);
+    if (autopilot_) autopilot_->setMenuActionSink([r = report_.get()](const std::string& a) { r->addMenuAction(a); });
   }
 
   e.log().info("furrow: content " + e.templates().assetDir().string() + ", data folder " + dataFolder_.string() +
@@ -285,6 +287,7 @@ void GameApp::addCommonServices() {
     autopilot::Plan plan;
     plan.runs = options_.runs;
     plan.revive = autopilot::reviveButtons(reviveName(options_.revive));
+    plan.meta = options_.meta;
     autopilot_ = std::make_unique<autopilot::Autopilot>(e, *scriptedInput_, std::move(plan));
     e.addSubsystem(autopilot_.get());
   }
