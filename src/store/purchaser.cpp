@@ -52,6 +52,7 @@ void Purchaser::debug(const std::string& line) {
 void Purchaser::onStart() {
   furrow::InAppPurchasing* s = service();
   if (!s) return;
+  s_listening = this;
   if (!m_StoreController || s_initializedWith != s->instance()) {
     InitializePurchasing();
   } else {
@@ -65,6 +66,8 @@ void Purchaser::onUpdate() {
 
 void Purchaser::onDestroy() {
   // The service keeps its callbacks until the next shop page listens again.
+  if (s_listening != this) return;
+  s_listening = nullptr;
   if (furrow::InAppPurchasing* s = service()) s->SetListener(nullptr);
 }
 

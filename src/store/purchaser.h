@@ -87,4 +87,6 @@ class Purchaser : public furrow::Component, public furrow::StoreListener {
 
   /// The service the controller came from: another engine (a test's) initialises again.
   static inline unsigned long long s_initializedWith = 0;
+  /// The shop page the service reports to now.
+  static inline Purchaser* s_listening = nullptr;
 };
