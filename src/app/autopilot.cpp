@@ -1,4 +1,5 @@
 #include "app/autopilot.h"
+#include "app/menu_player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +94,9 @@ std::vector<std::string> reviveButtons(const std::string& setting) {
 }
 
 Autopilot::Autopilot(furrow::Engine& engine, furrow::ScriptedInput& input, Plan plan)
-    : engine_(engine), input_(input), plan_(std::move(plan)) {}
+    : engine_(engine), input_(input), plan_(std::move(plan)), menu_(std::make_unique<MenuPlayer>(engine)) {}
+
+Autopilot::~Autopilot() = default;
 
 void Autopilot::run(furrow::Engine& engine) {
   // The UI's rectangles are where the last frame's layout put them, as the player saw them.
@@ -214,6 +217,7 @@ Seen Autopilot::look() const {
     }
   }
   if (!ls) s.playButton = tapPoint(engine_.find("Canvas/Pages/Panel/MainPage/PlayButton"), events);
+  s.inMenu = !ls && engine_.find("Canvas/BottomBar") != nullptr;
   return s;
 }
 
@@ -463,6 +467,8 @@ Decision Autopilot::betweenRuns(const Seen& seen, long long frame) {
     return Decision{Decision::Kind::Tap, {}, at, why};
   };
   if (seen.endScreen) {
+    menuDone_ = false;
+    menu_->reset();
     const Seen::EndScreen& es = *seen.endScreen;
     if (!es.revive.empty()) {
       // The offer: the revives asked for, each tried once (one that cannot be paid for leaves the
@@ -495,13 +501,26 @@ Decision Autopilot::betweenRuns(const Seen& seen, long long frame) {
   endCounted_ = false;
   reviveTried_.clear();
   if (allPlayed) return {Decision::Kind::Idle, {}, {}, "all runs played"};
+  if (plan_.meta && !menuDone_) {
+    std::optional<Decision> work = menu_->next(frame);
+    for (const std::string& action : menu_->takeActions()) {
+      engine_.log().info("autopilot: menu: " + action);
+      if (menuSink_) menuSink_(action);
+    }
+    if (work) {
+      if (work->kind == Decision::Kind::Tap) lastTap_ = frame;
+      return *work;
+    }
+    menuDone_ = true;
+  }
+  if (!seen.playButton) return {Decision::Kind::Idle, {}, {}, "menu"};
   if (settled("play", frame) && frame - lastTap_ >= kSceneTapRetryFrames) return tap(*seen.playButton, "play");
   return {Decision::Kind::Idle, {}, {}, "menu"};
 }
 
 Decision Autopilot::decide(const Seen& seen, long long frame) {
   now_ = frame;
-  if (seen.endScreen || (seen.playButton && !seen.inBattle)) {
+  if (seen.endScreen || (seen.playButton && !seen.inBattle) || (plan_.meta && seen.inMenu && !seen.inBattle)) {
     quietSince_ = clearSince_ = -1;
     runUntil_ = -1;
     runDirection_ = Vec3(0.f);

@@ -26,6 +26,9 @@
 #include "platform/core/math.h"
 #include "platform/core/subsystem.h"
 
+#include <functional>
+#include <memory>
+
 namespace furrow {
 class Engine;
 class Entity;
@@ -95,6 +98,8 @@ struct Seen {
   std::optional<EndScreen> endScreen;
   /// The menu's play button, where a tap reaches it.
   std::optional<furrow::Vec2> playButton;
+  /// The menu scene is up (whatever page shows).
+  bool inMenu = false;
 };
 
 /// What the player does beyond the fight.
@@ -103,6 +108,8 @@ struct Plan {
   int runs = 1;
   /// The revive buttons to try on the end screen, first choice first; empty: decline.
   std::vector<std::string> revive;
+  /// Between runs the player also works its farm in the menu (chests, equipment, upgrades).
+  bool meta = false;
 };
 
 /// The revive buttons for a setting: "none", "any", "video", "crystals" or "harvest".
@@ -125,6 +132,8 @@ struct Decision {
 
 /// The abilities the player takes first, best first; anything else comes after, in the order offered.
 const std::vector<std::string>& abilityPreference();
+
+class MenuPlayer;
 
 class Autopilot : public furrow::Subsystem {
  public:
@@ -159,6 +168,7 @@ class Autopilot : public furrow::Subsystem {
 
   /// Plays through `input` on `engine`; add it as a subsystem before the input layer.
   Autopilot(furrow::Engine& engine, furrow::ScriptedInput& input, Plan plan = {});
+  ~Autopilot() override;
 
   /// Runs whose end screen finished its tally and loot.
   int runsEnded() const { return runsEnded_; }
@@ -176,6 +186,8 @@ class Autopilot : public furrow::Subsystem {
 
   /// The last decision made (tests, debugging).
   const Decision& lastDecision() const { return last_; }
+  /// Told each thing done in the menu (--meta all), as it is done.
+  void setMenuActionSink(std::function<void(const std::string&)> sink) { menuSink_ = std::move(sink); }
 
  private:
   /// The screen's part of what is seen: the buttons of the choice screen `choice` (if there is one)
@@ -195,6 +207,9 @@ class Autopilot : public furrow::Subsystem {
   furrow::Engine& engine_;
   furrow::ScriptedInput& input_;
   Plan plan_;
+  std::unique_ptr<MenuPlayer> menu_;
+  bool menuDone_ = false;
+  std::function<void(const std::string&)> menuSink_;
   Decision last_;
   int runsEnded_ = 0;
   bool endCounted_ = false;             // the end screen up now was counted

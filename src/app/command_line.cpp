@@ -69,6 +69,13 @@ F11 toggles fullscreen.
                      "No thanks"; the default), video (the video revive when it is offered), crystals
                      or harvest (pay with that currency), any (the video, else crystals, else harvest
                      points); a revive that cannot be paid for is declined
+  --meta WHICH       with --autoplay: what the built-in player does in the menu between runs: none (only
+                     tap play; the default) or all (open the chests its crystals pay for, equip the
+                     strongest items and pets, upgrade equipped items while harvest points last above
+                     the next talent's price; the report lists it as "menuActions" of the next run)
+  --store-sandbox HOW
+                     how the sandbox store ends a purchase where no card asks the player (headless):
+                     complete (the default), cancel or fail; no money is ever charged
   --report FILE      at exit, write a JSON summary of each run to FILE: chapter, seed, stage reached,
                      kills, coins, level, abilities, whether a revive was taken,
                      the harvest points banked, the account level after the tally, the items looted,
@@ -199,6 +206,21 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       }
       cl.revive = *r;
       cl.reviveGiven = true;
+    } else if (a == "--meta") {
+      if (!value(v)) return std::nullopt;
+      if (v != "none" && v != "all") {
+        error = "--meta needs one of none, all, not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.meta = v == "all";
+      cl.metaGiven = true;
+    } else if (a == "--store-sandbox") {
+      if (!value(v)) return std::nullopt;
+      if (v != "complete" && v != "cancel" && v != "fail") {
+        error = "--store-sandbox needs one of complete, cancel, fail, not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.storeSandbox = v;
     } else if (a == "--width" || a == "--height") {
       int n = 0;
       if (!value(v)) return std::nullopt;
@@ -259,8 +281,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     error = "--out goes with --render-sound NAME";
     return std::nullopt;
   }
-  if ((cl.runsGiven || cl.reviveGiven) && !cl.autoplay) {
-    error = std::string(cl.runsGiven ? "--runs" : "--revive") + " goes with --autoplay";
+  if ((cl.runsGiven || cl.reviveGiven || cl.metaGiven) && !cl.autoplay) {
+    error = std::string(cl.runsGiven ? "--runs" : cl.reviveGiven ? "--revive" : "--meta") + " goes with --autoplay";
     return std::nullopt;
   }
   if (cl.replay && (cl.autoplay || cl.inputScript)) {

@@ -38,6 +38,11 @@ struct CommandLine {
   enum class Revive { None, Any, Video, Crystals, Harvest };
   Revive revive = Revive::None;
   bool reviveGiven = false;
+  /// With --autoplay: the built-in player also works the farm in the menu between runs ("all").
+  bool meta = false;
+  bool metaGiven = false;
+  /// How the sandbox store ends a purchase when no card asks: "complete", "cancel" or "fail".
+  std::string storeSandbox = "complete";
   /// At exit, write a JSON summary of every run played to this file.
   std::optional<std::string> report;
   /// Steps of scripted input (taps, drags, swipes, keys, waits, screenshots, dumps) played in order.

@@ -25,6 +25,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite_library.h"
 #include "platform/render/window.h"
+#include "platform/services/in_app_purchasing.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/services/web_page_opener.h"
 #include "platform/services/world_services.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/ui_animation.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_renderer.h"
+#include "equipment/equipment_components.h"
 #include "equipment/item_database.h"
 #include "equipment/serializer.h"
 #include "shell/ddol.h"
@@ -46,6 +48,8 @@
 #include "player/player_components.h"
 #include "progression/progression_components.h"
 #include "run/run_components.h"
+#include "inventory/inventory_components.h"
+#include "store/store_components.h"
 #include "shell/shell_components.h"
 
 #ifndef FURROW_DEFAULT_ASSET_DIR
@@ -134,10 +138,13 @@ void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   registerEquipmentComponents(registry);
   registerShellComponents(registry);
   registerProgressionComponents(registry);
+  registerStoreComponents(registry);
+  registerInventoryComponents(registry);
   registerMenuComponents(registry);
   registerPlayerComponents(registry);
   registerEnemyComponents(registry);
   registerRunComponents(registry);
+  furrow::SandboxInAppPurchasing::registerComponents(registry);
 }
 
 int GameApp::run() {
@@ -180,6 +187,8 @@ int GameApp::run() {
   if (options_.report) {
     report_ = std::make_unique<RunReport>(e, seed);
     e.addSubsystem(report_.get());
+    report_->setMenuActionsShown(options_.meta);
+    if (autopilot_) autopilot_->setMenuActionSink([r = report_.get()](const std::string& a) { r->addMenuAction(a); });
   }
 
   e.log().info("furrow: content " + e.templates().assetDir().string() + ", data folder " + dataFolder_.string() +
@@ -288,6 +297,7 @@ void GameApp::addCommonServices() {
     autopilot::Plan plan;
     plan.runs = options_.runs;
     plan.revive = autopilot::reviveButtons(reviveName(options_.revive));
+    plan.meta = options_.meta;
     autopilot_ = std::make_unique<autopilot::Autopilot>(e, *scriptedInput_, std::move(plan));
     e.addSubsystem(autopilot_.get());
   }
@@ -338,6 +348,12 @@ void GameApp::addGameServices(bool windowed) {
   // Rewarded videos come from the sandbox: always ready; in a window a card says no ad is shown.
   video_ = std::make_unique<furrow::SandboxRewardedVideo>(e, windowed ? "Services/VideoCard" : "");
   e.setService<furrow::RewardedVideo>(video_.get());
+  // Purchases come from the sandbox store: in a window its card asks; headless --store-sandbox decides.
+  const auto outcome = options_.storeSandbox == "cancel" ? furrow::SandboxInAppPurchasing::Outcome::Cancel
+                       : options_.storeSandbox == "fail" ? furrow::SandboxInAppPurchasing::Outcome::Fail
+                                                         : furrow::SandboxInAppPurchasing::Outcome::Complete;
+  purchasing_ = std::make_unique<furrow::SandboxInAppPurchasing>(e, windowed, outcome);
+  e.setService<furrow::InAppPurchasing>(purchasing_.get());
 }
 
 bool GameApp::openWindow(std::string& why) {

@@ -18,6 +18,7 @@ class AnimationSystem;
 class AudioSystem;
 class WebPageOpener;
 class SandboxRewardedVideo;
+class SandboxInAppPurchasing;
 namespace ui {
 class EventSystem;
 class UiRenderer;
@@ -100,6 +101,7 @@ class GameApp {
   std::unique_ptr<furrow::ui::UiRenderer> uiRenderer_;
   std::unique_ptr<furrow::WebPageOpener> webPages_;
   std::unique_ptr<furrow::SandboxRewardedVideo> video_;
+  std::unique_ptr<furrow::SandboxInAppPurchasing> purchasing_;
   std::unique_ptr<autopilot::Autopilot> autopilot_;
   std::unique_ptr<RunReport> report_;
   std::vector<ScriptStep> scriptSteps_;

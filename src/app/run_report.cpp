@@ -32,6 +32,8 @@ void RunReport::run(furrow::Engine& engine) {
     RunRecord r;
     r.seed = seed_;
     r.tutorial = engine.store().getInt(keys::FirstTime, 0) != 1;
+    r.menuActions = std::move(pendingMenuActions_);
+    pendingMenuActions_.clear();
     runs_.push_back(r);
     startFrame_ = time.frameCount();
     startTime_ = time.time();
@@ -107,6 +109,7 @@ nlohmann::ordered_json RunReport::toJson(double wallSeconds) const {
     j["harvestPointsBanked"] = r.harvestPointsBanked;
     j["accountLevel"] = r.accountLevel;
     j["itemsLooted"] = r.itemsLooted;
+    if (menuActionsShown_) j["menuActions"] = r.menuActions;
     j["frames"] = r.frames;
     j["gameSeconds"] = r.gameSeconds;
     runs.push_back(std::move(j));
@@ -121,4 +124,8 @@ bool RunReport::write(const std::string& path, double wallSeconds) const {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out) out << toJson(wallSeconds).dump(2) << "\n";
   return bool(out);
+}
+
+void RunReport::addMenuAction(const std::string& action) {
+  pendingMenuActions_.push_back(action);
 }

@@ -40,6 +40,8 @@ struct RunRecord {
   int accountLevel = 1;
   /// Names of the items the loot added to the owned list, in order.
   std::vector<std::string> itemsLooted;
+  /// What the built-in player did in the menu before this run (with --meta all).
+  std::vector<std::string> menuActions;
   /// Frames and scaled game seconds from the battle scene's load to the run's end (or to the last
   /// frame seen).
   long long frames = 0;
@@ -59,6 +61,9 @@ class RunReport : public furrow::Subsystem {
   void run(furrow::Engine& engine) override;
 
   const std::vector<RunRecord>& runs() const { return runs_; }
+  /// The built-in player's menu work goes into the report ("menuActions" of the run that follows it).
+  void addMenuAction(const std::string& action);
+  void setMenuActionsShown(bool shown) { menuActionsShown_ = shown; }
   /// The run in progress or the last one; nullptr before any.
   const RunRecord* current() const { return runs_.empty() ? nullptr : &runs_.back(); }
   /// Frames since the current run ended (0 while it goes on or before any run).
@@ -83,4 +88,6 @@ class RunReport : public furrow::Subsystem {
   // starts: a revive paid in harvest points comes before it).
   int balanceBefore_ = 0;
   std::size_t ownedBefore_ = 0;
+  bool menuActionsShown_ = false;
+  std::vector<std::string> pendingMenuActions_;  // done in the menu, for the next run
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "equipment/item.h"
@@ -41,6 +42,18 @@ class ItemDatabase : public furrow::Component {
   /// nothing is written and the result is true.
   bool SaveItemsOwned();
   bool SaveItemsEquipped();
+  /// Saves both lists as one change, together with the store writes `alongside` makes (a price paid):
+  /// after a crash at any moment either all of it happened or none of it. The new files and the store
+  /// writes are first committed to the store in one transaction; then the files are replaced and the
+  /// copies in the store dropped. A launch that finds copies left in the store writes them to the files
+  /// before it loads them (RecoverInterruptedSave). False, with a log line, when a file could not be
+  /// written; the store writes stand and the next launch writes the files.
+  bool SaveLists(const std::function<void()>& alongside = {});
+  /// Finishes a SaveLists that a crash interrupted: writes the files kept in the store, then drops them.
+  void RecoverInterruptedSave();
+  /// Store keys of the file copies a SaveLists keeps until both files are written.
+  static constexpr std::string_view kPendingOwnedKey = "InventorySavePendingOwned";
+  static constexpr std::string_view kPendingEquippedKey = "InventorySavePendingEquipped";
 
   void onCreate() override;
   void onDestroy() override;

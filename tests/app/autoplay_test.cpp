@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -690,3 +692,59 @@ TEST(Autoplay, TakesTheReviveItIsToldToAndThePriceIsPaidFromTheStore) {
 }
 
 }  // namespace
+
+/// The items in an inventory file of `data`, as furrow-inventory dumps them.
+nlohmann::json inventoryFile(const fs::path& data, const fs::path& dir, const std::string& file) {
+  EXPECT_EQ(test::runProgram(FURROW_INVENTORY_BINARY, {"dump", (data / file).string()}, dir), 0)
+      << slurp(dir / "stderr.txt");
+  return nlohmann::json::parse(slurp(dir / "stdout.txt"));
+}
+
+TEST(Autoplay, WithMetaAllItWorksTheFarmBetweenRunsAndTheReportSaysWhat) {
+  const fs::path dir = freshFolder("autoplay-meta");
+  const fs::path data =
+      dataFolder(dir, true, std::string(kShortRuns) + ",('Crystals','int',3500),('HarvestPoints','int',3000)");
+  const auto report = launch(dir, data, {"--runs", "2", "--seed", "4", "--meta", "all"});
+  ASSERT_EQ(report["runs"].size(), 2u) << report.dump();
+  long long chestCost = 0, upgradeCost = 0, banked = 0;
+  std::size_t fromChests = 0, looted = 0;
+  std::set<std::string> equippedNames;
+  for (const auto& run : report["runs"]) {
+    ASSERT_TRUE(run["menuActions"].is_array()) << run.dump();
+    banked += run["harvestPointsBanked"].get<long long>();
+    looted += run["itemsLooted"].size();
+    for (const auto& a : run["menuActions"]) {
+      const std::string action = a;
+      int cost = 0, level = 0;
+      char kind[32] = {};
+      if (std::sscanf(action.c_str(), "chest %31s for %d crystals", kind, &cost) == 2) {
+        chestCost += cost;
+        fromChests += std::size_t(std::count(action.begin(), action.end(), '(')) ;
+      } else if (action.rfind("upgrade ", 0) == 0) {
+        ASSERT_EQ(std::sscanf(action.c_str() + action.find(" to level "), " to level %d for %d", &level, &cost), 2) << action;
+        upgradeCost += cost;
+      } else {
+        ASSERT_EQ(action.rfind("equip ", 0), 0u) << action;
+        equippedNames.insert(action.substr(6, action.find(" (") - 6));
+      }
+    }
+  }
+  EXPECT_GT(chestCost, 0) << "the crystals paid for chests";
+  EXPECT_GT(upgradeCost, 0);
+  EXPECT_EQ(storedInt(data, "Crystals"), 3500 - chestCost);
+  EXPECT_EQ(storedInt(data, "HarvestPoints"), 3000 + banked - upgradeCost);
+  EXPECT_GE(storedInt(data, "HarvestPoints"), 500) << "the reserve for the next talent";
+  const auto owned = inventoryFile(data, dir, "InventoryOwnedFile.txt");
+  const auto equipped = inventoryFile(data, dir, "InventoryEquippedFile.txt");
+  EXPECT_EQ(owned.size() + equipped.size(), fromChests + looted);
+  EXPECT_FALSE(equipped.empty());
+  for (const auto& it : equipped) EXPECT_TRUE(equippedNames.count(it["name"])) << it.dump();
+
+  // Without --meta the report has no menu actions and the menu is left alone.
+  const fs::path plain = freshFolder("autoplay-meta-none");
+  const fs::path plainData = dataFolder(plain, true, std::string(kShortRuns) + ",('Crystals','int',3500)");
+  const auto none = launch(plain, plainData, {"--runs", "1", "--seed", "4"});
+  ASSERT_EQ(none["runs"].size(), 1u);
+  EXPECT_FALSE(none["runs"][0].contains("menuActions"));
+  EXPECT_EQ(storedInt(plainData, "Crystals"), 3500);
+}

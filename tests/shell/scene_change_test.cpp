@@ -68,7 +68,7 @@ TEST_F(SceneChangeTest, LaterLaunchesGoToTheMenuWithTheTheme) {
   launch(true);
   EXPECT_EQ(w.engine.currentSceneIndex(), 1);
   EXPECT_TRUE(themePlaying());
-  EXPECT_EQ(PlayerAttributes::pa->health, 0) << "the loadout is left to the play button";
+  EXPECT_EQ(PlayerAttributes::pa->health, 150) << "the inventory page's totals, with nothing equipped";
   ASSERT_NE(fader(), nullptr);
   EXPECT_FALSE(fader()->activeSelf());
   EXPECT_EQ(loads, (std::vector<int>{0, 1}));
