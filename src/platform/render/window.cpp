@@ -35,6 +35,8 @@ GLFWwindow* createWindow(const WindowSettings& s, int contextApi) {
   glfwWindowHint(GLFW_RESIZABLE, s.resizable ? GLFW_TRUE : GLFW_FALSE);
   glfwWindowHint(GLFW_SAMPLES, std::max(s.samples, 0));
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  // Nothing draws with a stencil; without one a software rasteriser clears depth at full speed.
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
   return glfwCreateWindow(std::max(s.width, 1), std::max(s.height, 1), s.title.c_str(), nullptr, nullptr);
 }
 
