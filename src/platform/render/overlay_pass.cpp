@@ -15,6 +15,31 @@ std::array<std::uint8_t, 4> premultiplied(const Color& c) {
   return {byte(c.r * a), byte(c.g * a), byte(c.b * a), byte(a)};
 }
 
+/// The 9-slice cell of `sprite` a triangle of a sliced image lies in, from its texture coordinates,
+/// or -1 when it spans more than one.
+int cellOf(const Sprite& sp, const SpriteVertex* tri) {
+  const Image& page = sp.atlas->pages()[std::size_t(sp.page)];
+  // Cell edges in page pixels; the triangle's corners sit on them exactly, so a small slack does.
+  const float xs[4] = {float(sp.x), float(sp.x) + sp.border.x, float(sp.x + sp.width) - sp.border.z,
+                       float(sp.x + sp.width)};
+  const float ys[4] = {float(sp.y + sp.height), float(sp.y + sp.height) - sp.border.y, float(sp.y) + sp.border.w,
+                       float(sp.y)};
+  constexpr float kSlack = 1e-2f;
+  int cell = -1;
+  for (int k = 0; k < 3; ++k) {
+    const float px = tri[k].uv.x * float(page.width), py = tri[k].uv.y * float(page.height);
+    int found = -1;
+    for (int j = 0; j < 3 && found < 0; ++j)
+      for (int i = 0; i < 3 && found < 0; ++i)
+        if (px >= xs[i] - kSlack && px <= xs[i + 1] + kSlack && py <= ys[j] + kSlack && py >= ys[j + 1] - kSlack &&
+            (cell < 0 || cell == i + 3 * j))
+          found = i + 3 * j;
+    if (found < 0) return -1;
+    cell = found;
+  }
+  return cell;
+}
+
 }  // namespace
 
 OverlayPass::Batch& OverlayPass::batchFor(const TextureAtlas* atlas, int page, const Font* font) {
@@ -53,6 +78,28 @@ void OverlayPass::addTriangles(const std::vector<SpriteVertex>& tris, const Tran
   }
 }
 
+void OverlayPass::addSliced(const Sprite& sprite, const Transform2D& transform, const Color& color) {
+  // The cells of a sliced image do not overlap, so the plain ones can go first, in a run of their own.
+  const auto tint = premultiplied(color);
+  textured_.clear();
+  for (std::size_t t = 0; t + 2 < scratch_.size(); t += 3) {
+    const int cell = cellOf(sprite, &scratch_[t]);
+    if (cell < 0 || !(sprite.flatCells & (1u << cell))) {
+      textured_.insert(textured_.end(), scratch_.begin() + std::ptrdiff_t(t), scratch_.begin() + std::ptrdiff_t(t + 3));
+      continue;
+    }
+    const auto& texel = sprite.cellColors[std::size_t(cell)];
+    std::array<std::uint8_t, 4> c{};
+    for (int k = 0; k < 4; ++k)
+      c[std::size_t(k)] = std::uint8_t((tint[std::size_t(k)] * texel[std::size_t(k)] + 127) / 255);
+    for (std::size_t k = t; k < t + 3; ++k) {
+      const glm::vec3 p = transform * glm::vec3(scratch_[k].position, 1.f);
+      vertices_.push_back({Vec2(p), scratch_[k].uv, c, Mode::Color});
+    }
+  }
+  addTriangles(textured_, transform, color, Mode::Sprite);
+}
+
 void OverlayPass::drawSprite(const SpriteDraw& draw) {
   if (draw.color.a <= 0.f) return;
   scratch_.clear();
@@ -60,7 +107,10 @@ void OverlayPass::drawSprite(const SpriteDraw& draw) {
   if (scratch_.empty()) return;
   const Sprite* s = draw.shape.sprite;
   Batch& b = batchFor(s ? s->atlas : nullptr, s ? s->page : 0, nullptr);
-  addTriangles(scratch_, draw.transform, draw.color, s ? Mode::Sprite : Mode::Color);
+  if (s && s->flatCells && draw.shape.type == ImageType::Sliced)
+    addSliced(*s, draw.transform, draw.color);
+  else
+    addTriangles(scratch_, draw.transform, draw.color, s ? Mode::Sprite : Mode::Color);
   b.vertexCount = vertices_.size() - b.firstVertex;
 }
 

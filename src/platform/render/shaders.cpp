@@ -208,4 +208,13 @@ void main() {
 }
 )";
 
+const char* const kOverlayColorFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
+}
+)";
+
 }  // namespace furrow::shaders
