@@ -35,7 +35,8 @@ void main() {
     float diffuse = clamp((dot(n, -uLightDirection) + 0.25) / 1.25, 0.0, 1.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 toEye = normalize(uCameraPosition - world.xyz);
-    float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * 0.18;
+    float edge = 1.0 - clamp(dot(n, toEye), 0.0, 1.0);
+    float rim = edge * edge * edge * 0.18;
     color = color * (ambient + uLightColor * diffuse) + uSkyAmbient * rim;
   }
   vColor = vec4(color + iEmissionLit.rgb, iColor.a);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <glm/gtx/matrix_transform_2d.hpp>
 #include <set>
+#include <sstream>
 
 #include "platform/render/camera.h"
 #include "platform/render/decal.h"
@@ -378,6 +379,60 @@ TEST_F(RendererTest, FullscreenAndBackKeepsTheScreenAtTheFramebufferSize) {
   EXPECT_FALSE(window_->fullscreen());
   EXPECT_EQ(window_->framebufferSize(), glm::ivec2(720, 1280));
   EXPECT_EQ(screen.size(), Vec2(720, 1280));
+}
+
+TEST_F(RendererTest, PlainCellsOfASlicedPanelLookAsSampledOnes) {
+  const Sprite* panel = sprites.find("Builtin/Panel");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->flatCells, 0);
+  Sprite sampled = *panel;
+  sampled.flatCells = 0;
+  auto draw = [&](const Sprite* sprite) {
+    SpriteDraw d;
+    d.shape = {.sprite = sprite, .type = ImageType::Sliced, .borderScale = 1.5f};
+    d.rect = Rect{{0, 0}, {400, 150}};
+    d.transform = glm::translate(glm::rotate(Transform2D(1.f), 0.2f), Vec2(150, 400));
+    d.color = {0.95f, 0.9f, 0.75f, 0.92f};
+    renderer->overlay().drawSprite(d);
+    return frame();
+  };
+  const Image plain = draw(panel), picture = draw(&sampled);
+  int differ = 0;
+  for (std::size_t i = 0; i < plain.pixels.size(); ++i)
+    differ += std::abs(int(plain.pixels[i]) - int(picture.pixels[i])) > 1;
+  EXPECT_EQ(differ, 0) << "plain cells match the picture they stand for";
+}
+
+TEST(GameWindow, TimesEveryFrameAndDecidesItsMultisampling) {
+  const auto dir = test::freshFolder("frame-stats");
+  for (const char* samples : {"", "2"}) {
+    SCOPED_TRACE(samples);
+    std::vector<std::string> args{"--scene", "render-sandbox", "--frames", "12", "--width", "360", "--height", "640",
+                                  "--data-dir", (dir / "data").string(), "--frame-stats", (dir / "f.txt").string()};
+    if (*samples) args.insert(args.end(), {"--msaa", samples});
+    ASSERT_EQ(test::runFurrow(args, dir), 0) << test::slurp(dir / "stderr.txt");
+    // Under the virtual display the software rasteriser draws: no multisampling unless asked.
+    EXPECT_THAT(test::slurp(dir / "stdout.txt") + test::slurp(dir / "stderr.txt"),
+                ::testing::HasSubstr(std::string(", ") + (*samples ? samples : "0") + " samples per pixel"));
+    std::istringstream lines(test::slurp(dir / "f.txt"));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);)
+      rows.push_back(line);
+    ASSERT_EQ(rows.size(), 1u + 12u + 2u) << "a header, a line a frame, the median and the 95th percentile";
+    EXPECT_EQ(rows.front(), "frame\twork_ms\twait_ms");
+    EXPECT_THAT(rows[rows.size() - 2], ::testing::StartsWith("median\t"));
+    EXPECT_THAT(rows.back(), ::testing::StartsWith("p95\t"));
+    double work = 0, wait = 0, total = 0;
+    std::string name;
+    for (std::size_t i = 1; i + 2 < rows.size(); ++i) {
+      std::istringstream row(rows[i]);
+      row >> name >> work >> wait;
+      EXPECT_EQ(name, std::to_string(i));
+      EXPECT_GT(work, 0.0);
+      total += work + wait;
+    }
+    EXPECT_GT(total, 11 * 1000.0 / 60 * 0.9) << "paced at the sandbox's rate: waits fill the frames up";
+  }
 }
 
 TEST(GameWindow, TheSandboxShowsLitPrimitivesAndTextInItsScreenshot) {

@@ -268,4 +268,38 @@ TEST(OverlayPass, BatchesByAtlasPageFontAndClip) {
   EXPECT_TRUE(pass.batches().empty());
 }
 
+TEST(OverlayPass, OneColouredCellsOfASlicedSpriteGoOutAsPlainColourFirst) {
+  auto builtin = TextureAtlas::pack(builtinSpriteImages(), nullptr);
+  const Sprite* panel = builtin->find("Builtin/Panel");
+  ASSERT_NE(panel, nullptr);
+  // The rounded corners need the picture; the straight edges and the middle are solid white.
+  EXPECT_EQ(panel->flatCells, (1u << 1) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 7));
+  EXPECT_EQ(panel->cellColors[4], (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+  auto pictures = TextureAtlas::pack({{"Busy", tagged(40, 40, 9), Vec4(10)}}, nullptr);
+  EXPECT_EQ(pictures->find("Busy")->flatCells, 0u) << "every cell holds a picture";
+
+  OverlayPass pass;
+  SpriteDraw d;
+  d.shape = {.sprite = panel, .type = ImageType::Sliced};
+  d.rect = Rect{{0, 0}, {300, 100}};
+  d.color = {1.f, 0.5f, 0.f, 0.8f};
+  pass.drawSprite(d);
+  const auto& v = pass.vertices();
+  ASSERT_EQ(v.size(), 9u * 6u);
+  ASSERT_EQ(pass.batches().size(), 1u);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i < 5 * 6) {
+      EXPECT_EQ(v[i].mode, OverlayPass::Mode::Color);
+      EXPECT_EQ(v[i].color, (std::array<std::uint8_t, 4>{204, 102, 0, 204})) << "tint times white, premultiplied";
+    } else {
+      EXPECT_EQ(v[i].mode, OverlayPass::Mode::Sprite);
+    }
+  }
+  std::vector<SpriteVertex> drawn;
+  for (const auto& x : v)
+    drawn.push_back({x.position, x.uv});
+  EXPECT_FLOAT_EQ(signedArea(drawn), 300 * 100) << "the same rectangle, every cell once";
+}
+
 }  // namespace
