@@ -19,25 +19,26 @@ std::array<std::uint8_t, 4> premultiplied(const Color& c) {
 /// or -1 when it spans more than one.
 int cellOf(const Sprite& sp, const SpriteVertex* tri) {
   const Image& page = sp.atlas->pages()[std::size_t(sp.page)];
-  // Cell edges in page pixels; the triangle's corners sit on them exactly, so a small slack does.
+  // Cell edges in page pixels, x left to right and y bottom to top (page rows run top down).
   const float xs[4] = {float(sp.x), float(sp.x) + sp.border.x, float(sp.x + sp.width) - sp.border.z,
                        float(sp.x + sp.width)};
-  const float ys[4] = {float(sp.y + sp.height), float(sp.y + sp.height) - sp.border.y, float(sp.y) + sp.border.w,
-                       float(sp.y)};
+  const float ys[4] = {float(sp.y + sp.height), float(sp.y + sp.height) - sp.border.y,
+                       float(sp.y) + sp.border.w, float(sp.y)};
+  Vec2 p[3];
+  for (int k = 0; k < 3; ++k)
+    p[k] = tri[k].uv * Vec2(float(page.width), float(page.height));
+  // The centre of the triangle names the cell; its corners sit on the cell's edges, so a slack will do.
+  const Vec2 c = (p[0] + p[1] + p[2]) / 3.f;
+  int i = 0, j = 0;
+  while (i < 2 && c.x > xs[i + 1])
+    ++i;
+  while (j < 2 && c.y < ys[j + 1])
+    ++j;
   constexpr float kSlack = 1e-2f;
-  int cell = -1;
-  for (int k = 0; k < 3; ++k) {
-    const float px = tri[k].uv.x * float(page.width), py = tri[k].uv.y * float(page.height);
-    int found = -1;
-    for (int j = 0; j < 3 && found < 0; ++j)
-      for (int i = 0; i < 3 && found < 0; ++i)
-        if (px >= xs[i] - kSlack && px <= xs[i + 1] + kSlack && py <= ys[j] + kSlack && py >= ys[j + 1] - kSlack &&
-            (cell < 0 || cell == i + 3 * j))
-          found = i + 3 * j;
-    if (found < 0) return -1;
-    cell = found;
-  }
-  return cell;
+  for (const Vec2& q : p)
+    if (q.x < xs[i] - kSlack || q.x > xs[i + 1] + kSlack || q.y > ys[j] + kSlack || q.y < ys[j + 1] - kSlack)
+      return -1;
+  return i + 3 * j;
 }
 
 }  // namespace
