@@ -17,6 +17,15 @@ constexpr float kShadowFadeHeight = 4.f;
 constexpr float kFlushWithGround = 0.01f;
 constexpr float kQuadCorners[8] = {-1.f, -1.f, 1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
 
+/// Whether the axes of `linear` are the world's (in some order and sign) with local up world up: a
+/// box so placed has its bounding box for its footprint.
+bool isUprightAndSquare(const glm::mat3& linear) {
+  constexpr float kTolerance = 1e-3f;
+  const Vec3 x = glm::normalize(linear[0]), y = glm::normalize(linear[1]);
+  return std::abs(std::abs(y.y) - 1.f) < kTolerance && std::abs(x.y) < kTolerance &&
+         std::min(std::abs(x.x), std::abs(x.z)) < kTolerance;
+}
+
 void lightUniforms(const gl::Program& p, const FrameView& view) {
   gl::setUniform(p.uniform("uViewProjection"), view.viewProjection);
   gl::setUniform(p.uniform("uLightDirection"), view.light.direction);
@@ -102,6 +111,9 @@ void MeshPass::collect(const Engine& engine, const FrameView& view) {
     // however large it is.
     const float height = std::max(lo.y - view.groundHeight, 0.f);
     if (ground || height >= kShadowFadeHeight) return;
+    // An upright box on the ground covers its blob, which lies inside its footprint: walls, rocks,
+    // buildings. Drawing those blobs would only cost the depth test of every hidden pixel.
+    if (r.mesh == PrimitiveShape::Box && height <= 0.f && isUprightAndSquare(linear)) return;
     const float fade = 1.f - height / kShadowFadeHeight;
     const Vec2 radius = glm::max(Vec2(hi.x - lo.x, hi.z - lo.z) * 0.5f * 0.9f, Vec2(0.05f));
     shadows_.push_back({Vec4((lo.x + hi.x) * 0.5f, (lo.z + hi.z) * 0.5f, radius.x, radius.y),

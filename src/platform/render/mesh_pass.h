@@ -36,6 +36,8 @@ class MeshPass {
   void drawTransparent(const FrameView& view, gl::DrawCounter& draws);
   /// Mesh renderers gathered this frame.
   int instanceCount() const { return instances_; }
+  /// Blob shadows gathered this frame.
+  int shadowCount() const { return int(shadows_.size()); }
 
   /// Per-instance data, as the mesh shader reads it.
   struct Instance {

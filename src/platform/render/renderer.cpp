@@ -100,6 +100,7 @@ void Renderer::lateFrame(Engine& engine) {
     glDisable(GL_CULL_FACE);
     p.effects.drawParticles(engine, view, p.draws);
     stats_.meshes = p.meshes.instanceCount();
+    stats_.shadows = p.meshes.shadowCount();
     stats_.decals = p.effects.decalCount();
     stats_.particles = p.effects.particleCount();
   }

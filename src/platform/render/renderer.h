@@ -41,6 +41,8 @@ class Renderer : public Subsystem {
     int meshes = 0;
     int decals = 0;
     int particles = 0;
+    /// Blob shadows drawn (an upright box on the ground hides its own and casts none).
+    int shadows = 0;
     int overlayBatches = 0;
   };
 

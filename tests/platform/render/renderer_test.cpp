@@ -381,6 +381,30 @@ TEST_F(RendererTest, FullscreenAndBackKeepsTheScreenAtTheFramebufferSize) {
   EXPECT_EQ(screen.size(), Vec2(720, 1280));
 }
 
+TEST_F(RendererTest, OnlyBlobsThatCanBeSeenAreDrawn) {
+  camera({0, 16, -12}, {55, 0, 0});
+  struct Case {
+    const char* what;
+    PrimitiveShape shape;
+    Vec3 position, euler;
+    int blobs;
+  };
+  // A unit shape centred at y 0.5 stands on the ground.
+  for (const Case& c : {Case{"an upright box on the ground covers its blob", PrimitiveShape::Box, {0, 0.5f, 0}, {0, 0, 0}, 0},
+                        Case{"turned a quarter it still does", PrimitiveShape::Box, {0, 0.5f, 0}, {0, 90, 0}, 0},
+                        Case{"turned an eighth its corners do not", PrimitiveShape::Box, {0, 0.5f, 0}, {0, 45, 0}, 1},
+                        Case{"tipped over", PrimitiveShape::Box, {0, 0.5f, 0}, {30, 0, 0}, 1},
+                        Case{"lifted off the ground", PrimitiveShape::Box, {0, 1.5f, 0}, {0, 0, 0}, 1},
+                        Case{"a ball touches the ground at a point", PrimitiveShape::Sphere, {0, 0.5f, 0}, {0, 0, 0}, 1}}) {
+    SCOPED_TRACE(c.what);
+    MeshRenderer* m = mesh(c.shape, c.position, {0.8f, 0.3f, 0.2f, 1});
+    m->transform().setEulerAngles(c.euler);
+    frame();
+    EXPECT_EQ(renderer->lastFrame().shadows, c.blobs);
+    m->entity().setActive(false);
+  }
+}
+
 TEST_F(RendererTest, PlainCellsOfASlicedPanelLookAsSampledOnes) {
   const Sprite* panel = sprites.find("Builtin/Panel");
   ASSERT_NE(panel, nullptr);
