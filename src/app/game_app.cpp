@@ -73,7 +73,8 @@ bool canWriteAtTheEnd(const std::string& path, std::string& why) {
   return true;
 }
 
-/// The files the run writes at its end (--report, --dump-state) can be written; else says which not.
+/// The files the run writes at its end (--report, --dump-state, --frame-stats) can be written; else says
+/// which not.
 bool outputsWritable(const CommandLine& options, furrow::Log& log) {
   const std::pair<const std::optional<std::string>*, const char*> outputs[] = {
       {&options.report, "the report"}, {&options.dumpState, "the state dump"},

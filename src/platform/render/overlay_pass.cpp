@@ -101,6 +101,40 @@ void OverlayPass::addSliced(const Sprite& sprite, const Transform2D& transform, 
   addTriangles(textured_, transform, color, Mode::Sprite);
 }
 
+void OverlayPass::addGrid(const Sprite& sprite, const Rect& rect, const Transform2D& transform, const Color& color) {
+  // The whole picture in parts that do not overlap: see-through ones left out, plain ones first.
+  const auto tint = premultiplied(color);
+  textured_.clear();
+  const int n = Sprite::kGrid;
+  const Vec2 size = rect.size();
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const std::size_t k = std::size_t(i + n * j);
+      if (sprite.gridParts[k] == Sprite::Part::Clear) continue;
+      const Vec2 f0(float(Sprite::gridEdge(i, sprite.width)) / float(sprite.width),
+                    float(Sprite::gridEdge(j, sprite.height)) / float(sprite.height));
+      const Vec2 f1(float(Sprite::gridEdge(i + 1, sprite.width)) / float(sprite.width),
+                    float(Sprite::gridEdge(j + 1, sprite.height)) / float(sprite.height));
+      const SpriteVertex a{rect.min + f0 * size, sprite.uvAt(f0)};
+      const SpriteVertex b{rect.min + Vec2(f1.x, f0.y) * size, sprite.uvAt({f1.x, f0.y})};
+      const SpriteVertex c{rect.min + f1 * size, sprite.uvAt(f1)};
+      const SpriteVertex d{rect.min + Vec2(f0.x, f1.y) * size, sprite.uvAt({f0.x, f1.y})};
+      if (sprite.gridParts[k] == Sprite::Part::Picture) {
+        textured_.insert(textured_.end(), {a, b, c, a, c, d});
+        continue;
+      }
+      const auto& texel = sprite.gridColors[k];
+      std::array<std::uint8_t, 4> plain{};
+      for (std::size_t m = 0; m < 4; ++m)
+        plain[m] = std::uint8_t((tint[m] * texel[m] + 127) / 255);
+      for (const SpriteVertex& v : {a, b, c, a, c, d}) {
+        const glm::vec3 p = transform * glm::vec3(v.position, 1.f);
+        vertices_.push_back({Vec2(p), v.uv, plain, Mode::Color});
+      }
+    }
+  addTriangles(textured_, transform, color, Mode::Sprite);
+}
+
 void OverlayPass::drawSprite(const SpriteDraw& draw) {
   if (draw.color.a <= 0.f) return;
   scratch_.clear();
@@ -110,6 +144,8 @@ void OverlayPass::drawSprite(const SpriteDraw& draw) {
   Batch& b = batchFor(s ? s->atlas : nullptr, s ? s->page : 0, nullptr);
   if (s && s->flatCells && draw.shape.type == ImageType::Sliced)
     addSliced(*s, draw.transform, draw.color);
+  else if (s && !s->gridParts.empty() && draw.shape.type == ImageType::Simple)
+    addGrid(*s, draw.rect, draw.transform, draw.color);
   else
     addTriangles(scratch_, draw.transform, draw.color, s ? Mode::Sprite : Mode::Color);
   b.vertexCount = vertices_.size() - b.firstVertex;

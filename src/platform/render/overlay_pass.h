@@ -109,6 +109,9 @@ class OverlayPass {
                     Mode mode);
   /// The triangles of a sliced image in scratch_: its one-coloured cells as plain colour, then the rest.
   void addSliced(const Sprite& sprite, const Transform2D& transform, const Color& color);
+  /// A simple image of a sprite with a grid of parts: see-through parts left out, plain ones as plain
+  /// colour first, then the rest.
+  void addGrid(const Sprite& sprite, const Rect& rect, const Transform2D& transform, const Color& color);
 
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;

@@ -48,6 +48,36 @@ bool packInto(std::vector<stbrp_rect>& rects, int size) {
   return stbrp_pack_rects(&ctx, rects.data(), int(rects.size())) == 1;
 }
 
+/// Whether the pixels of `page` from (x0, y0) to (x1, y1) (exclusive) are all the colour of the first.
+bool oneColour(const Image& page, int x0, int y0, int x1, int y1) {
+  const std::uint8_t* first = page.at(x0, y0);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (!std::equal(first, first + 4, page.at(x, y))) return false;
+  return true;
+}
+
+/// Sorts the grid parts of `s` (already on `page`): one colour, with the ring of pixels around each
+/// that filtering blends in (the gutter repeats the outermost ones), or see-through.
+void findPlainParts(Sprite& s, const Image& page) {
+  if (s.width < Sprite::kGridMinSide || s.height < Sprite::kGridMinSide) return;
+  const int n = Sprite::kGrid;
+  s.gridParts.assign(std::size_t(n * n), Sprite::Part::Picture);
+  s.gridColors.assign(std::size_t(n * n), {});
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int x0 = s.x + Sprite::gridEdge(i, s.width) - 1, x1 = s.x + Sprite::gridEdge(i + 1, s.width) + 1;
+      // Part rows count from the bottom; page rows from the top.
+      const int y0 = s.y + s.height - Sprite::gridEdge(j + 1, s.height) - 1;
+      const int y1 = s.y + s.height - Sprite::gridEdge(j, s.height) + 1;
+      if (!oneColour(page, x0, y0, x1, y1)) continue;
+      const std::size_t k = std::size_t(i + n * j);
+      const std::uint8_t* c = page.at(x0, y0);
+      s.gridParts[k] = c[3] == 0 ? Sprite::Part::Clear : Sprite::Part::Plain;
+      std::copy(c, c + 4, s.gridColors[k].begin());
+    }
+}
+
 /// Marks the 9-slice cells of `s` (already on `page`) whose pixels and their neighbours are one colour.
 void findFlatCells(Sprite& s, const Image& page) {
   if (!s.hasBorder()) return;
@@ -133,6 +163,7 @@ std::unique_ptr<TextureAtlas> TextureAtlas::pack(std::vector<Entry> entries, std
       s.height = e.image.height;
       s.border = e.border;
       findFlatCells(s, page);
+      findPlainParts(s, page);
       atlas->sprites_.push_back(std::move(s));
     }
     atlas->pages_.push_back(std::move(page));

@@ -69,6 +69,9 @@ GLFWwindow* createAutomatic(WindowSettings s, int& samples) {
   }
   glfwDestroyWindow(w);
   s.samples = samples = WindowSettings::kGpuSamples;
+  if (GLFWwindow* smooth = createWithContext(s)) return smooth;
+  // Smooth edges are a nicety: a system without them still gets its window.
+  s.samples = samples = 0;
   return createWithContext(s);
 }
 

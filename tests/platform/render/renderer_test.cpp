@@ -427,6 +427,31 @@ TEST_F(RendererTest, PlainCellsOfASlicedPanelLookAsSampledOnes) {
   EXPECT_EQ(differ, 0) << "plain cells match the picture they stand for";
 }
 
+TEST_F(RendererTest, APictureInPartsLooksAsTheWholeQuad) {
+  for (const char* name : {"Builtin/Ring", "Builtin/Circle"}) {
+    SCOPED_TRACE(name);
+    const Sprite* sprite = sprites.find(name);
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_FALSE(sprite->gridParts.empty());
+    Sprite whole = *sprite;
+    whole.gridParts.clear();
+    auto draw = [&](const Sprite* s) {
+      SpriteDraw d;
+      d.shape.sprite = s;
+      d.rect = Rect{{0, 0}, {190, 190}};
+      d.transform = glm::translate(glm::rotate(Transform2D(1.f), 0.3f), Vec2(250, 500));
+      d.color = {1.f, 0.9f, 0.8f, 0.6f};
+      renderer->overlay().drawSprite(d);
+      return frame();
+    };
+    const Image parts = draw(sprite), quad = draw(&whole);
+    int differ = 0;
+    for (std::size_t i = 0; i < parts.pixels.size(); ++i)
+      differ += std::abs(int(parts.pixels[i]) - int(quad.pixels[i])) > 1;
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 TEST(GameWindow, TimesEveryFrameAndDecidesItsMultisampling) {
   const auto dir = test::freshFolder("frame-stats");
   for (const char* samples : {"", "2"}) {
