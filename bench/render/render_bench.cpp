@@ -1,17 +1,31 @@
-// Frame time of a busy room (200 lit, shadowed primitives on a ground plane) against an empty cleared
-// frame, at 720 x 1280 in a hidden window, and the draw calls per frame. Needs a display:
-//   xvfb-run -a -s "-screen 0 720x1280x24" build/release/bench/render/furrow_render_bench
-// Every frame waits for the GPU (llvmpipe) to finish, so the time includes its work; times are real time.
+// The drawn battle against a frame that only clears, in one run: the real battle scene (the game's
+// own launch, `--scene battle --autoplay`, seeded) paced at the game's 45 frames a second in a
+// 720 x 1280 window, and the same window's cleared frame before and after it. A frame's work runs from
+// the end of the pacing wait until the frame is shown and the GPU (llvmpipe) is done; the wait is not
+// counted. Prints medians and 95th percentiles and their ratio to the cleared frame. Needs a display:
+//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 720x1280x24" build/release/bench/render/furrow_render_bench
+//   options: --frames N (battle frames, default 1350: half a minute of play), --msaa 0|2|4 (default:
+//   the game's own choice for the renderer), --seed S (default 1)
+// Exits 77 (skipped) without a display.
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
+#include "app/command_line.h"
+#include "app/game_app.h"
 #include "platform/core/engine.h"
-#include "platform/render/camera.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/render/render_components.h"
+#include "platform/render/frame_pacer.h"
+#include "platform/render/frame_timings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
 #include "platform/render/window.h"
@@ -20,102 +34,152 @@ using namespace furrow;
 
 namespace {
 
-Window* window(int samples) {
-  static std::unique_ptr<Window> windows[2];
-  std::unique_ptr<Window>& w = windows[samples > 0 ? 1 : 0];
-  if (!w) {
-    WindowSettings s;
-    s.visible = false;
-    s.samples = samples;
-    std::string error;
-    w = Window::open(s, &error);
-  }
-  if (w) w->makeContextCurrent();
-  return w.get();
-}
+constexpr int kSkipped = 77;
+constexpr int kFrameRate = 45;
 
-/// An engine with a camera looking down on a room, and `objects` primitives in it.
-struct Room {
-  Engine engine;
-  Screen screen;
-  std::unique_ptr<Renderer> renderer;
-
-  Room(Window& w, int objects) {
-    engine.log().setConsoleLevel(LogLevel::Error);
-    engine.setService(&screen);
-    Entity* cam = engine.createEntity("Camera");
-    cam->transform().setPosition({0, 16, -12});
-    cam->transform().setEulerAngles({55, 0, 0});
-    cam->addComponent<Camera>();
-    if (objects > 0) {
-      auto* ground = engine.createEntity("Ground")->addComponent<MeshRenderer>();
-      ground->mesh = PrimitiveShape::Plane;
-      ground->transform().setLocalScale({20, 1, 30});
-      ground->material.color = {0.56f, 0.8f, 0.36f, 1};
-    }
-    for (int i = 0; i < objects; ++i) {
-      Entity* e = engine.createEntity("Thing");
-      e->transform().setPosition(
-          {float(i % 14) - 6.5f, 0.5f + float(i % 3) * 0.3f, float(i / 14) * 1.3f - 8.f});
-      e->transform().setEulerAngles({0, float(i * 37 % 360), 0});
-      e->transform().setLocalScale(Vec3(0.7f));
-      auto* r = e->addComponent<MeshRenderer>();
-      r->mesh = PrimitiveShape(i % kPrimitiveShapeCount);
-      r->material.color = {0.3f + 0.05f * float(i % 10), 0.5f, 0.9f - 0.05f * float(i % 10), 1};
-    }
-    renderer = std::make_unique<Renderer>(engine, w);
-    engine.addSubsystem(renderer.get());
-    engine.setService(renderer.get());
-  }
-  ~Room() { engine.removeSubsystem(renderer.get()); }
-  void frame() {
-    engine.runFrame(1.f / 45.f);
-    renderer->finish();
-  }
+struct Options {
+  long long frames = 1350;
+  std::optional<int> msaa;
+  std::uint64_t seed = 1;
 };
 
-double secondsPerFrame(Room& room, int frames) {
-  for (int i = 0; i < 10; ++i)
-    room.frame();
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i)
-    room.frame();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames;
-}
+/// Frames of a window that draws nothing but its clear, paced and timed as the game's are.
+struct ClearedFrames {
+  int samples = 0;
+  std::string rendererName;
+  FrameTimings timings;
+};
 
-void frameBenchmark(benchmark::State& state, int objects) {
-  const int samples = int(state.range(0));
-  Window* w = window(samples);
-  if (!w) {
-    state.SkipWithError("no window: run under xvfb-run");
-    return;
+bool clearedFrames(const Options& o, int frames, ClearedFrames& out, std::string& error) {
+  WindowSettings settings;
+  settings.samples = o.msaa.value_or(WindowSettings::kAutomaticSamples);
+  std::unique_ptr<Window> window = Window::open(settings, &error);
+  if (!window) return false;
+  out.samples = window->samples();
+  out.rendererName = window->rendererName();
+  Engine engine;
+  engine.log().setConsoleLevel(LogLevel::Error);
+  Screen screen;
+  window->attachScreen(&screen);
+  engine.setService(&screen);
+  {
+    Renderer renderer(engine, *window);
+    engine.addSubsystem(&renderer);
+    FramePacer pacer;
+    auto start = FramePacer::Clock::now();
+    for (int i = 0; i < frames; ++i) {
+      window->pollEvents();
+      engine.runFrame(1.f / float(kFrameRate));
+      window->swapBuffers();
+      renderer.finish();
+      const auto workEnd = FramePacer::Clock::now();
+      pacer.waitForNextFrame(kFrameRate);
+      const auto waitEnd = FramePacer::Clock::now();
+      out.timings.add(std::chrono::duration<double>(workEnd - start).count(),
+                      std::chrono::duration<double>(waitEnd - workEnd).count());
+      start = waitEnd;
+    }
+    engine.removeSubsystem(&renderer);
   }
-  Room empty(*w, 0);
-  const double emptySeconds = secondsPerFrame(empty, 60);
-  Room room(*w, objects);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state)
-    room.frame();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
-                         double(state.iterations());
-  state.counters["draw_calls"] = room.renderer->drawCallCount();
-  state.counters["meshes"] = room.renderer->lastFrame().meshes;
-  state.counters["frame_ms"] = seconds * 1e3;
-  state.counters["empty_frame_ms"] = emptySeconds * 1e3;
-  state.counters["ratio_to_empty"] = seconds / emptySeconds;
+  window->attachScreen(nullptr);
+  return true;
 }
 
-void BM_EmptyClearedFrame(benchmark::State& state) {
-  frameBenchmark(state, 0);
-}
-void BM_Room200Objects(benchmark::State& state) {
-  frameBenchmark(state, 200);
+/// Reads the per-frame lines of a --frame-stats file back.
+FrameTimings readTimings(const std::filesystem::path& path) {
+  FrameTimings t;
+  std::ifstream f(path);
+  std::string line;
+  std::getline(f, line);  // header
+  while (std::getline(f, line)) {
+    std::istringstream in(line);
+    long long frame = 0;
+    double work = 0, wait = 0;
+    if (in >> frame >> work >> wait) t.add(work * 1e-3, wait * 1e-3);
+  }
+  return t;
 }
 
-// Argument: multisampling samples (4 is what the game's window uses).
-BENCHMARK(BM_EmptyClearedFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_Room200Objects)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (!v) return false;
+    if (a == "--frames") o.frames = std::max(1LL, std::atoll(v));
+    else if (a == "--msaa") o.msaa = std::atoi(v);
+    else if (a == "--seed") o.seed = std::strtoull(v, nullptr, 10);
+    else return false;
+    ++i;
+  }
+  return true;
+}
+
+void printRow(const char* what, const FrameTimings& t) {
+  const FrameTimings::Summary w = t.work(), p = t.wait();
+  std::printf("%-14s %7zu frames   work median %6.2f ms  p95 %6.2f ms   wait median %6.2f ms\n", what,
+              t.frames().size(), w.median * 1e3, w.p95 * 1e3, p.median * 1e3);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, o)) {
+    std::fprintf(stderr, "usage: furrow_render_bench [--frames N] [--msaa 0|2|4] [--seed S]\n");
+    return 2;
+  }
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    std::printf("furrow_render_bench: skipped, no display (run it under xvfb-run)\n");
+    return kSkipped;
+  }
+  // The cleared frame is measured on both sides of the battle, so a machine that speeds up or slows
+  // down during the run weighs on both alike.
+  const int clearFrames = int(std::clamp(o.frames / 10, 10LL, 135LL));
+  ClearedFrames before, after;
+  std::string error;
+  if (!clearedFrames(o, clearFrames, before, error)) {
+    std::printf("furrow_render_bench: skipped, no window (%s)\n", error.c_str());
+    return kSkipped;
+  }
+
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("furrow-render-bench-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> args{"--scene",    "battle", "--autoplay", "--seed", std::to_string(o.seed),
+                                "--frames",   std::to_string(o.frames),
+                                "--data-dir", (dir / "data").string(), "--assets", FURROW_BENCH_ASSETS,
+                                "--frame-stats", (dir / "frames.txt").string(), "--log-file",
+                                (dir / "log.txt").string()};
+  if (o.msaa) args.insert(args.end(), {"--msaa", std::to_string(*o.msaa)});
+  const auto cl = parseCommandLine(args, error);
+  if (!cl) {
+    std::fprintf(stderr, "furrow_render_bench: %s\n", error.c_str());
+    return 2;
+  }
+  const int rc = GameApp(*cl).run();
+  const FrameTimings battle = readTimings(dir / "frames.txt");
+  std::filesystem::remove_all(dir);
+  if (rc != 0 || battle.frames().empty()) {
+    std::fprintf(stderr, "furrow_render_bench: the battle did not run (exit code %d)\n", rc);
+    return 1;
+  }
+  if (!clearedFrames(o, clearFrames, after, error)) {
+    std::fprintf(stderr, "furrow_render_bench: no window after the battle (%s)\n", error.c_str());
+    return 1;
+  }
+
+  FrameTimings cleared = before.timings;
+  for (const FrameTimings::Frame& f : after.timings.frames())
+    cleared.add(f.workSeconds, f.waitSeconds);
+  std::printf("\nrendered by %s, %d samples per pixel, 720 x 1280, paced at %d fps\n",
+              before.rendererName.c_str(), before.samples, kFrameRate);
+  printRow("battle", battle);
+  printRow("cleared frame", cleared);
+  const FrameTimings::Summary b = battle.work(), c = cleared.work();
+  const double budget = 1.0 / kFrameRate;
+  std::printf("battle / cleared frame: median %.2fx, p95 %.2fx; p95 within the %.1f ms budget: %s\n",
+              b.median / c.median, b.p95 / c.p95, budget * 1e3, b.p95 <= budget ? "yes" : "no");
+  return 0;
+}

@@ -122,6 +122,11 @@ F11 toggles fullscreen.
   --screenshot FILE  write a PNG of the last frame drawn to FILE (needs a window; with --frames N
                      that is frame N, and every frame lasts 1/45 s as headless, so frame N shows
                      what a headless run with the same options reaches at frame N)
+  --msaa N           multisampling samples per pixel for smooth edges: 0 (none), 2 or 4 (default:
+                     none on a software renderer, such as under a virtual display, else 4)
+  --frame-stats FILE write every windowed frame's work (the game's frame and its drawing, until the
+                     frame is shown) and wait for the next frame (the pacing) in milliseconds to FILE
+                     at exit, one line a frame, then their medians and 95th percentiles
   --list-sounds      list every sound of the game (name, kind, length) and exit
   --render-sound NAME --out FILE.wav
                      synthesise the sound NAME into a WAV file and exit
@@ -230,9 +235,17 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       (a == "--width" ? cl.width : cl.height) = n;
+    } else if (a == "--msaa") {
+      int n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, n) || (n != 0 && n != 2 && n != 4)) {
+        error = "--msaa needs 0, 2 or 4 samples per pixel, not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.msaa = n;
     } else if (a == "--data-dir" || a == "--scene" || a == "--dump-state" || a == "--log-file" ||
                a == "--assets" || a == "--screenshot" || a == "--render-sound" || a == "--out" || a == "--report" ||
-               a == "--input-script" || a == "--record" || a == "--replay") {
+               a == "--input-script" || a == "--record" || a == "--replay" || a == "--frame-stats") {
       if (!value(v)) return std::nullopt;
       if (a == "--data-dir") cl.dataDir = v;
       if (a == "--scene") {
@@ -249,6 +262,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (a == "--input-script") cl.inputScript = v;
       if (a == "--record") cl.record = v;
       if (a == "--replay") cl.replay = v;
+      if (a == "--frame-stats") cl.frameStats = v;
     } else if (a == "--debug-crash-at-frame") {
       long long n = 0;
       if (!value(v)) return std::nullopt;

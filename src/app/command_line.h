@@ -23,6 +23,11 @@ struct CommandLine {
   std::optional<int> height;
   /// Writes a PNG of the last frame drawn (needs a window).
   std::optional<std::string> screenshot;
+  /// Multisampling samples per pixel of the window (0, 2 or 4); unset: none on a software renderer,
+  /// four elsewhere.
+  std::optional<int> msaa;
+  /// At exit, write the work and wait time of every windowed frame, with medians and 95th percentiles.
+  std::optional<std::string> frameStats;
   /// Sound tools: list the sound table, or write one sound to a WAV file, then exit.
   bool listSounds = false;
   std::optional<std::string> renderSound;

@@ -20,6 +20,7 @@
 #include "platform/input/window_input.h"
 #include "platform/render/font_library.h"
 #include "platform/render/frame_pacer.h"
+#include "platform/render/frame_timings.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
@@ -80,10 +81,12 @@ bool canWriteAtTheEnd(const std::string& path, std::string& why) {
   return true;
 }
 
-/// The files the run writes at its end (--report, --dump-state) can be written; else says which not.
+/// The files the run writes at its end (--report, --dump-state, --frame-stats) can be written; else says
+/// which not.
 bool outputsWritable(const CommandLine& options, furrow::Log& log) {
   const std::pair<const std::optional<std::string>*, const char*> outputs[] = {
-      {&options.report, "the report"}, {&options.dumpState, "the state dump"}};
+      {&options.report, "the report"}, {&options.dumpState, "the state dump"},
+      {&options.frameStats, "the frame timings"}};
   for (const auto& [path, what] : outputs) {
     std::string why;
     if (*path && !canWriteAtTheEnd(**path, why)) {
@@ -180,6 +183,7 @@ int GameApp::run() {
     e.log().error("--screenshot needs a window" + (why.empty() ? std::string() : ", and there is " + why));
     return 1;
   }
+  if (!windowed && options_.frameStats) e.log().warning("furrow: --frame-stats times windowed frames: none written");
   addGameServices(windowed);
   // Each subsystem runs in its own frame slot (platform/core/frame_phase.h), whatever the order they are
   // added in: the renderer draws last of the render phase, the report takes the finished frame.
@@ -213,7 +217,7 @@ int GameApp::run() {
     e.log().error("cannot write the report to " + *options_.report);
     return 1;
   }
-  if (screenshotFailed_) return 1;
+  if (screenshotFailed_ || frameStatsFailed_) return 1;
   if (options_.dumpState && !writeDump(*options_.dumpState)) return 1;
   if (script_ && script_->failed()) return 1;
   if (!windowed && !options_.headless) printSummary(ran, why);
@@ -365,6 +369,7 @@ bool GameApp::openWindow(std::string& why) {
   furrow::WindowSettings settings;
   settings.width = screen_->width();
   settings.height = screen_->height();
+  settings.samples = options_.msaa.value_or(furrow::WindowSettings::kAutomaticSamples);
   std::string error;
   window_ = furrow::Window::open(settings, &error);
   if (!window_) {
@@ -372,6 +377,8 @@ bool GameApp::openWindow(std::string& why) {
     engine_->log().warning("furrow: cannot open a window, running headless: " + error);
     return false;
   }
+  engine_->log().info("furrow: drawn by " + window_->rendererName() + ", " + std::to_string(window_->samples()) +
+                      " samples per pixel");
   window_->attachScreen(screen_.get());
   windowInput_ = std::make_unique<furrow::WindowInput>(*window_);
   // During a replay the window's events are handled (close, fullscreen) but its input is not taken.
@@ -424,6 +431,9 @@ long long GameApp::runWindowed() {
   constexpr long long kDrawnBeforeScreenshot = 45;
   // A replay stops after its recorded frames unless --frames says otherwise.
   const long long limit = options_.frames ? *options_.frames : replay_ ? replay_->frames : -1;  // -1: none
+  // A frame's work runs from the end of the previous wait until the frame is shown and the GPU is done.
+  furrow::FrameTimings timings;
+  auto workStart = furrow::FramePacer::Clock::now();
   for (;;) {
     if (headlessTime) renderer_->skipDrawing = ran + 1 < *options_.frames - kDrawnBeforeScreenshot;
     if (replay_) window_->pollEvents();
@@ -442,8 +452,21 @@ long long GameApp::runWindowed() {
       }
     }
     if (!renderer_->skipDrawing) window_->swapBuffers();
-    if (last) return ran;
-    if (!headlessTime) dt = pacer.waitForNextFrame(e.time().targetFrameRate());
+    if (options_.frameStats) renderer_->finish();
+    const auto workEnd = furrow::FramePacer::Clock::now();
+    if (!headlessTime && !last) dt = pacer.waitForNextFrame(e.time().targetFrameRate());
+    const auto waitEnd = furrow::FramePacer::Clock::now();
+    timings.add(std::chrono::duration<double>(workEnd - workStart).count(),
+                std::chrono::duration<double>(waitEnd - workEnd).count());
+    workStart = waitEnd;
+    if (last) {
+      std::string error;
+      if (options_.frameStats && !timings.write(*options_.frameStats, &error)) {
+        e.log().error(error);
+        frameStatsFailed_ = true;
+      }
+      return ran;
+    }
   }
 }
 

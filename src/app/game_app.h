@@ -112,5 +112,6 @@ class GameApp {
   std::unique_ptr<ReplayInput> replayInput_;
   PersistentDataPath dataPath_;
   bool screenshotFailed_ = false;
+  bool frameStatsFailed_ = false;
   long long afterRun_ = 0;
 };

@@ -51,6 +51,15 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
   EXPECT_EQ(cl->runs, 1) << "one run unless asked";
   EXPECT_EQ(cl->revive, CommandLine::Revive::None) << "revives are declined unless asked";
 
+  EXPECT_FALSE(cl->msaa) << "the renderer decides unless asked";
+  EXPECT_FALSE(cl->frameStats);
+  for (int samples : {0, 2, 4}) {
+    cl = parseCommandLine({"--msaa", std::to_string(samples), "--frame-stats", "f.txt"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(*cl->msaa, samples);
+    EXPECT_EQ(*cl->frameStats, "f.txt");
+  }
+
   cl = parseCommandLine({"--autoplay", "--runs", "3", "--revive", "video"}, error);
   ASSERT_TRUE(cl) << error;
   EXPECT_EQ(cl->runs, 3);
@@ -99,7 +108,10 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         Bad{{"--debug-crash-at-frame", "0"}, "--debug-crash-at-frame needs a frame number of at least 1, not '0'"},
         Bad{{"--debug-crash-at-frame", "3", "--debug-crash-kind", "hang"},
             "--debug-crash-kind needs one of segv, abort, exception, not 'hang'"},
-        Bad{{"--debug-crash-kind", "abort"}, "--debug-crash-kind goes with --debug-crash-at-frame N"}}) {
+        Bad{{"--debug-crash-kind", "abort"}, "--debug-crash-kind goes with --debug-crash-at-frame N"},
+        Bad{{"--msaa", "3"}, "--msaa needs 0, 2 or 4 samples per pixel, not '3'"},
+        Bad{{"--msaa", "8"}, "not '8'"}, Bad{{"--msaa", "four"}, "not 'four'"},
+        Bad{{"--msaa"}, "--msaa needs a value"}, Bad{{"--frame-stats"}, "--frame-stats needs a value"}}) {
     EXPECT_FALSE(parseCommandLine(b.args, error));
     EXPECT_THAT(error, ::testing::HasSubstr(b.message));
   }
@@ -117,7 +129,8 @@ TEST(Furrow, BadArgumentsExitWithTwoAndHelpListsEveryOption) {
   const std::string help = slurp(dir / "stdout.txt");
   for (const char* option :
        {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--dump-state", "--log-file",
-        "--chapter", "--autoplay", "--runs", "--revive", "--report", "--input-script", "--record", "--replay"})
+        "--chapter", "--autoplay", "--runs", "--revive", "--report", "--input-script", "--record", "--replay",
+        "--msaa", "--frame-stats"})
     EXPECT_THAT(help, ::testing::HasSubstr(option));
   EXPECT_THAT(help, ::testing::Not(::testing::HasSubstr("--debug-crash"))) << "a developer's switch, not a player's";
   EXPECT_EQ(runFurrow({"--headless", "--frames", "1", "--scene", "no-such-scene", "--data-dir",

@@ -17,6 +17,15 @@ constexpr float kShadowFadeHeight = 4.f;
 constexpr float kFlushWithGround = 0.01f;
 constexpr float kQuadCorners[8] = {-1.f, -1.f, 1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
 
+/// Whether the axes of `linear` are the world's (in some order and sign) with local up world up: a
+/// box so placed has its bounding box for its footprint.
+bool isUprightAndSquare(const glm::mat3& linear) {
+  constexpr float kTolerance = 1e-3f;
+  const Vec3 x = glm::normalize(linear[0]), y = glm::normalize(linear[1]);
+  return std::abs(std::abs(y.y) - 1.f) < kTolerance && std::abs(x.y) < kTolerance &&
+         std::min(std::abs(x.x), std::abs(x.z)) < kTolerance;
+}
+
 void lightUniforms(const gl::Program& p, const FrameView& view) {
   gl::setUniform(p.uniform("uViewProjection"), view.viewProjection);
   gl::setUniform(p.uniform("uLightDirection"), view.light.direction);
@@ -60,8 +69,9 @@ bool MeshPass::init(std::string* error) {
 }
 
 void MeshPass::collect(const Engine& engine, const FrameView& view) {
-  for (auto& list : opaque_)
-    list.clear();
+  for (auto* lists : {&standing_, &ground_})
+    for (auto& list : *lists)
+      list.clear();
   blended_.clear();
   shadows_.clear();
   instances_ = 0;
@@ -79,12 +89,6 @@ void MeshPass::collect(const Engine& engine, const FrameView& view) {
                 Vec4(Vec3(r.material.color), alpha),
                 Vec4(r.material.emission, r.material.lit ? 1.f : 0.f)};
     ++instances_;
-    if (alpha < 0.999f)
-      blended_.push_back({view.depthOf(Vec3(m[3])), r.mesh, in});
-    else
-      opaque_[std::size_t(r.mesh)].push_back(in);
-    if (!r.castShadow || isFlatShape(r.mesh)) return;
-    // The blob sits under the object's world bounding box and fades as the object rises.
     const MeshData& d = meshData_[std::size_t(r.mesh)];
     Vec3 lo(1e9f), hi(-1e9f);
     for (int c = 0; c < 8; ++c) {
@@ -94,10 +98,22 @@ void MeshPass::collect(const Engine& engine, const FrameView& view) {
       lo = glm::min(lo, w);
       hi = glm::max(hi, w);
     }
-    // Only what rises above the ground stands in the light: a floor slab whose top is the ground casts
-    // nothing, however large it is.
+    // A body whose top is the ground is part of it: everything else stands on it.
+    const bool ground = hi.y <= view.groundHeight + kFlushWithGround;
+    const float depth = view.depthOf(Vec3(m[3]));
+    if (alpha < 0.999f)
+      blended_.push_back({depth, r.mesh, in});
+    else
+      (ground ? ground_ : standing_)[std::size_t(r.mesh)].push_back({depth, in});
+    if (!r.castShadow || isFlatShape(r.mesh)) return;
+    // The blob sits under the object's world bounding box and fades as the object rises. Only what
+    // rises above the ground stands in the light: a floor slab whose top is the ground casts nothing,
+    // however large it is.
     const float height = std::max(lo.y - view.groundHeight, 0.f);
-    if (hi.y <= view.groundHeight + kFlushWithGround || height >= kShadowFadeHeight) return;
+    if (ground || height >= kShadowFadeHeight) return;
+    // An upright box on the ground covers its blob, which lies inside its footprint: walls, rocks,
+    // buildings. Drawing those blobs would only cost the depth test of every hidden pixel.
+    if (r.mesh == PrimitiveShape::Box && height <= 0.f && isUprightAndSquare(linear)) return;
     const float fade = 1.f - height / kShadowFadeHeight;
     const Vec2 radius = glm::max(Vec2(hi.x - lo.x, hi.z - lo.z) * 0.5f * 0.9f, Vec2(0.05f));
     shadows_.push_back({Vec4((lo.x + hi.x) * 0.5f, (lo.z + hi.z) * 0.5f, radius.x, radius.y),
@@ -105,6 +121,33 @@ void MeshPass::collect(const Engine& engine, const FrameView& view) {
   });
   std::sort(blended_.begin(), blended_.end(),
             [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
+  scratch_.clear();
+  opaqueCalls_.clear();
+  queueOpaque(standing_);
+  queueOpaque(ground_);
+}
+
+void MeshPass::queueOpaque(std::array<std::vector<Opaque>, kPrimitiveShapeCount>& lists) {
+  std::array<int, kPrimitiveShapeCount> order{};
+  for (int s = 0; s < kPrimitiveShapeCount; ++s) {
+    order[std::size_t(s)] = s;
+    std::sort(lists[std::size_t(s)].begin(), lists[std::size_t(s)].end(),
+              [](const Opaque& a, const Opaque& b) { return a.depth < b.depth; });
+  }
+  // The primitive whose nearest instance is nearest goes first.
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const auto& la = lists[std::size_t(a)];
+    const auto& lb = lists[std::size_t(b)];
+    if (la.empty() || lb.empty()) return !la.empty() && lb.empty();
+    return la.front().depth < lb.front().depth;
+  });
+  for (int s : order) {
+    const auto& list = lists[std::size_t(s)];
+    if (list.empty()) break;
+    opaqueCalls_.push_back({PrimitiveShape(s), scratch_.size(), list.size()});
+    for (const Opaque& o : list)
+      scratch_.push_back(o.instance);
+  }
 }
 
 void MeshPass::drawInstances(PrimitiveShape shape, std::size_t first, std::size_t count,
@@ -124,18 +167,12 @@ void MeshPass::drawInstances(PrimitiveShape shape, std::size_t first, std::size_
 }
 
 void MeshPass::drawOpaque(const FrameView& view, gl::DrawCounter& draws) {
-  scratch_.clear();
-  for (const auto& list : opaque_)
-    scratch_.insert(scratch_.end(), list.begin(), list.end());
-  if (scratch_.empty()) return;
+  if (opaqueCalls_.empty()) return;
   instanceBuffer_.upload(GL_ARRAY_BUFFER, scratch_.data(), scratch_.size() * sizeof(Instance));
   meshProgram_.use();
   lightUniforms(meshProgram_, view);
-  std::size_t first = 0;
-  for (int s = 0; s < kPrimitiveShapeCount; ++s) {
-    if (const std::size_t n = opaque_[s].size()) drawInstances(PrimitiveShape(s), first, n, draws);
-    first += opaque_[s].size();
-  }
+  for (const OpaqueCall& c : opaqueCalls_)
+    drawInstances(c.shape, c.first, c.count, draws);
 }
 
 void MeshPass::drawShadows(const FrameView& view, gl::DrawCounter& draws) {

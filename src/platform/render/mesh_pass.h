@@ -2,6 +2,11 @@
 /// The renderer's mesh pass (render/ internals): every MeshRenderer as instanced draws, one call per
 /// primitive for opaque meshes and one per run of a primitive for blended ones (sorted back to front),
 /// and the blob shadows under them in one call.
+///
+/// Opaque meshes go front to back, so the depth test hides whatever lies behind before it is
+/// coloured: nearer primitives' calls first, each call's instances nearest first, and the ground
+/// (bodies whose top is the ground: floors, paths) in calls of their own after everything that
+/// stands on it, since it lies behind all of that.
 
 #include <array>
 #include <string>
@@ -31,6 +36,8 @@ class MeshPass {
   void drawTransparent(const FrameView& view, gl::DrawCounter& draws);
   /// Mesh renderers gathered this frame.
   int instanceCount() const { return instances_; }
+  /// Blob shadows gathered this frame.
+  int shadowCount() const { return int(shadows_.size()); }
 
   /// Per-instance data, as the mesh shader reads it.
   struct Instance {
@@ -50,6 +57,16 @@ class MeshPass {
     PrimitiveShape shape;
     Instance instance;
   };
+  struct Opaque {
+    float depth;
+    Instance instance;
+  };
+  /// One instanced call of the opaque meshes: `count` instances from `first` in the instance buffer.
+  struct OpaqueCall {
+    PrimitiveShape shape;
+    std::size_t first, count;
+  };
+  void queueOpaque(std::array<std::vector<Opaque>, kPrimitiveShapeCount>& lists);
   struct GpuMesh {
     GLuint vao = 0;
     gl::Buffer vertices, indices;
@@ -62,7 +79,8 @@ class MeshPass {
   std::array<MeshData, kPrimitiveShapeCount> meshData_;
   GLuint shadowVao_ = 0;
   gl::Buffer quad_, instanceBuffer_, shadowBuffer_;
-  std::array<std::vector<Instance>, kPrimitiveShapeCount> opaque_;
+  std::array<std::vector<Opaque>, kPrimitiveShapeCount> standing_, ground_;
+  std::vector<OpaqueCall> opaqueCalls_;
   std::vector<Blended> blended_;
   std::vector<Instance> scratch_;
   std::vector<Shadow> shadows_;

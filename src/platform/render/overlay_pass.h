@@ -56,7 +56,7 @@ class OverlayPass {
  public:
   /// What a vertex samples.
   enum class Mode : std::uint8_t {
-    Color = 0,   ///< vertex colour only
+    Color = 0,   ///< vertex colour only (also the one-coloured cells of sliced sprites)
     Sprite = 1,  ///< the batch's atlas page, premultiplied RGBA, times the colour
     Text = 2,    ///< the batch's font atlas, a distance field, times the colour
   };
@@ -107,11 +107,16 @@ class OverlayPass {
   Batch& batchFor(const TextureAtlas* atlas, int page, const Font* font);
   void addTriangles(const std::vector<SpriteVertex>& tris, const Transform2D& transform, const Color& color,
                     Mode mode);
+  /// The triangles of a sliced image in scratch_: its one-coloured cells as plain colour, then the rest.
+  void addSliced(const Sprite& sprite, const Transform2D& transform, const Color& color);
+  /// A simple image of a sprite with a grid of parts: see-through parts left out, plain ones as plain
+  /// colour first, then the rest.
+  void addGrid(const Sprite& sprite, const Rect& rect, const Transform2D& transform, const Color& color);
 
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
   std::vector<Rect> clips_;
-  std::vector<SpriteVertex> scratch_;
+  std::vector<SpriteVertex> scratch_, textured_;
 };
 
 }  // namespace furrow

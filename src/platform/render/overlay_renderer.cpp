@@ -35,6 +35,8 @@ OverlayRenderer::~OverlayRenderer() {
 
 bool OverlayRenderer::init(std::string* error) {
   if (!program_.build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, error)) return false;
+  if (!colorProgram_.build("overlay colour", shaders::kOverlayVertex, shaders::kOverlayColorFragment, error))
+    return false;
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   vertices_.bind(GL_ARRAY_BUFFER);
@@ -86,10 +88,13 @@ void OverlayRenderer::draw(const OverlayPass& pass, const glm::ivec2& screen, gl
   glBindVertexArray(vao_);
   vertices_.upload(GL_ARRAY_BUFFER, pass.vertices().data(),
                    pass.vertices().size() * sizeof(OverlayPass::Vertex));
+  colorProgram_.use();
+  gl::setUniform(colorProgram_.uniform("uScreenSize"), Vec2(screen));
   program_.use();
   gl::setUniform(program_.uniform("uScreenSize"), Vec2(screen));
   gl::setUniform(program_.uniform("uAtlas"), 0);
   gl::setUniform(program_.uniform("uFont"), 1);
+  const std::vector<OverlayPass::Vertex>& v = pass.vertices();
   for (const OverlayPass::Batch& b : pass.batches()) {
     if (b.vertexCount == 0) continue;
     glActiveTexture(GL_TEXTURE0);
@@ -105,7 +110,17 @@ void OverlayRenderer::draw(const OverlayPass& pass, const glm::ivec2& screen, gl
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    draws.drawArrays(GL_TRIANGLES, GLint(b.firstVertex), GLsizei(b.vertexCount));
+    // Runs of plain colour and runs that sample, in their order.
+    const std::size_t end = b.firstVertex + b.vertexCount;
+    for (std::size_t i = b.firstVertex; i < end;) {
+      const bool plain = v[i].mode == OverlayPass::Mode::Color;
+      std::size_t j = i + 1;
+      while (j < end && (v[j].mode == OverlayPass::Mode::Color) == plain)
+        ++j;
+      (plain ? colorProgram_ : program_).use();
+      draws.drawArrays(GL_TRIANGLES, GLint(i), GLsizei(j - i));
+      i = j;
+    }
   }
   glDisable(GL_SCISSOR_TEST);
   glActiveTexture(GL_TEXTURE0);

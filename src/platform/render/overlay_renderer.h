@@ -1,6 +1,7 @@
 #pragma once
 /// Draws an OverlayPass with GL (render/ internals): uploads atlas pages and font atlases when first
-/// used (and the rows a font baked since), then one draw call per batch.
+/// used (and the rows a font baked since), then one draw call per run of a batch: plain colour (which
+/// samples nothing, a saving a software rasteriser makes at every pixel) or pictures and text.
 
 #include <cstdint>
 #include <map>
@@ -27,7 +28,7 @@ class OverlayRenderer {
   GLuint atlasTexture(const TextureAtlas& atlas, int page);
   GLuint fontTexture(const Font& font);
 
-  gl::Program program_;
+  gl::Program program_, colorProgram_;
   GLuint vao_ = 0;
   gl::Buffer vertices_;
   GLuint blank_ = 0;

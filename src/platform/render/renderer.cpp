@@ -69,7 +69,9 @@ void Renderer::run(Engine& engine) {
   const Camera* camera = Camera::main(engine);
   const Color bg = camera ? camera->backgroundColor : kNoCameraBackground;
   glClearColor(bg.r, bg.g, bg.b, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The stencil is cleared too where there is one: depth and stencil share their pixels, and clearing
+  // only the depth would have to keep the stencil bits of every pixel.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   stats_ = {};
   if (camera) {
     const FrameView view = viewThrough(*camera, float(size.x) / float(size.y), engine, groundHeight);
@@ -98,6 +100,7 @@ void Renderer::run(Engine& engine) {
     glDisable(GL_CULL_FACE);
     p.effects.drawParticles(engine, view, p.draws);
     stats_.meshes = p.meshes.instanceCount();
+    stats_.shadows = p.meshes.shadowCount();
     stats_.decals = p.effects.decalCount();
     stats_.particles = p.effects.particleCount();
   }

@@ -5,7 +5,8 @@
 ///
 /// A frame, drawn through the main camera (camera.h) into the window's framebuffer:
 ///   1. clear to the camera's background colour;
-///   2. opaque meshes, one instanced call per primitive (mesh_renderer.h);
+///   2. opaque meshes, one instanced call per primitive, front to back and the ground last
+///      (mesh_renderer.h);
 ///   3. soft blob shadows on the ground plane (height `groundHeight`), one call;
 ///   4. decals (decal.h), one call;
 ///   5. blended meshes back to front, one call per run of a primitive;
@@ -42,6 +43,8 @@ class Renderer : public Subsystem {
     int meshes = 0;
     int decals = 0;
     int particles = 0;
+    /// Blob shadows drawn (an upright box on the ground hides its own and casts none).
+    int shadows = 0;
     int overlayBatches = 0;
   };
 

@@ -2,6 +2,12 @@
 
 namespace furrow::shaders {
 
+// Soft light for a friendly look: diffuse wrapped a little past the terminator, ambient blended
+// between sky and ground by the facing, and a faint sky-coloured rim that keeps silhouettes clear.
+// Shapes are flat shaded (every face has its own vertices), so the light is worked out once a vertex
+// and only the colour is interpolated: the fragment shader, which a software rasteriser runs for
+// every pixel, does nothing but write it. Only the faint rim varies across a face, and it changes
+// slowly enough there to interpolate.
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,45 +21,35 @@ layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec4 iEmissionLit;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vEmissionLit;
-void main() {
-  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-  vColor = iColor;
-  vEmissionLit = iEmissionLit;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-// Soft light for a friendly look: diffuse wrapped a little past the terminator, ambient blended
-// between sky and ground by the facing, and a faint sky-coloured rim that keeps silhouettes clear.
-const char* const kMeshFragment = R"(#version 300 es
-precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vEmissionLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-  vec3 color = vColor.rgb;
-  if (vEmissionLit.a > 0.5) {
-    vec3 n = normalize(vNormal);
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+  vec3 color = iColor.rgb;
+  if (iEmissionLit.a > 0.5) {
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     float diffuse = clamp((dot(n, -uLightDirection) + 0.25) / 1.25, 0.0, 1.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * 0.18;
+    vec3 toEye = normalize(uCameraPosition - world.xyz);
+    float edge = 1.0 - clamp(dot(n, toEye), 0.0, 1.0);
+    float rim = edge * edge * edge * 0.18;
     color = color * (ambient + uLightColor * diffuse) + uSkyAmbient * rim;
   }
-  fragColor = vec4(color + vEmissionLit.rgb, vColor.a);
+  vColor = vec4(color + iEmissionLit.rgb, iColor.a);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
 }
 )";
 
@@ -210,6 +206,15 @@ void main() {
     float w = max(fwidth(d) * 0.7, 0.004);
     fragColor = vColor * smoothstep(0.5 - w, 0.5 + w, d);
   }
+}
+)";
+
+const char* const kOverlayColorFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
 }
 )";
 

@@ -18,5 +18,7 @@ extern const char* const kParticleFragment;
 /// The sprite and text pass: screen-space triangles with premultiplied colour.
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
+/// The sprite and text pass's plain colour: the vertex colour alone, sampling nothing.
+extern const char* const kOverlayColorFragment;
 
 }  // namespace furrow::shaders

@@ -3,6 +3,7 @@
 #include <stb_rect_pack.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -45,6 +46,60 @@ bool packInto(std::vector<stbrp_rect>& rects, int size) {
   std::vector<stbrp_node> nodes(static_cast<std::size_t>(size));
   stbrp_init_target(&ctx, size, size, nodes.data(), int(nodes.size()));
   return stbrp_pack_rects(&ctx, rects.data(), int(rects.size())) == 1;
+}
+
+/// Whether the pixels of `page` from (x0, y0) to (x1, y1) (exclusive) are all the colour of the first.
+bool oneColour(const Image& page, int x0, int y0, int x1, int y1) {
+  const std::uint8_t* first = page.at(x0, y0);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (!std::equal(first, first + 4, page.at(x, y))) return false;
+  return true;
+}
+
+/// Sorts the grid parts of `s` (already on `page`): one colour, with the ring of pixels around each
+/// that filtering blends in (the gutter repeats the outermost ones), or see-through.
+void findPlainParts(Sprite& s, const Image& page) {
+  if (s.width < Sprite::kGridMinSide || s.height < Sprite::kGridMinSide) return;
+  const int n = Sprite::kGrid;
+  s.gridParts.assign(std::size_t(n * n), Sprite::Part::Picture);
+  s.gridColors.assign(std::size_t(n * n), {});
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int x0 = s.x + Sprite::gridEdge(i, s.width) - 1, x1 = s.x + Sprite::gridEdge(i + 1, s.width) + 1;
+      // Part rows count from the bottom; page rows from the top.
+      const int y0 = s.y + s.height - Sprite::gridEdge(j + 1, s.height) - 1;
+      const int y1 = s.y + s.height - Sprite::gridEdge(j, s.height) + 1;
+      if (!oneColour(page, x0, y0, x1, y1)) continue;
+      const std::size_t k = std::size_t(i + n * j);
+      const std::uint8_t* c = page.at(x0, y0);
+      s.gridParts[k] = c[3] == 0 ? Sprite::Part::Clear : Sprite::Part::Plain;
+      std::copy(c, c + 4, s.gridColors[k].begin());
+    }
+}
+
+/// Marks the 9-slice cells of `s` (already on `page`) whose pixels and their neighbours are one colour.
+void findFlatCells(Sprite& s, const Image& page) {
+  if (!s.hasBorder()) return;
+  // Cell edges in sprite pixels: x from the left, y from the top row (the page's order).
+  const float xs[4] = {0.f, s.border.x, float(s.width) - s.border.z, float(s.width)};
+  const float ys[4] = {float(s.height), float(s.height) - s.border.y, s.border.w, 0.f};  // bottom up
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      // The gutter repeats the outermost pixels, so one pixel beyond the sprite is still on the page.
+      const int x0 = int(std::floor(xs[i])) - 1, x1 = int(std::ceil(xs[i + 1])) + 1;
+      const int y0 = int(std::floor(ys[j + 1])) - 1, y1 = int(std::ceil(ys[j])) + 1;
+      if (x1 - x0 <= 2 || y1 - y0 <= 2) continue;
+      const std::uint8_t* first = page.at(s.x + x0, s.y + y0);
+      bool flat = true;
+      for (int y = y0; y < y1 && flat; ++y)
+        for (int x = x0; x < x1 && flat; ++x)
+          flat = std::equal(first, first + 4, page.at(s.x + x, s.y + y));
+      if (!flat) continue;
+      const int cell = i + 3 * j;
+      s.flatCells |= std::uint16_t(1u << cell);
+      std::copy(first, first + 4, s.cellColors[std::size_t(cell)].begin());
+    }
 }
 
 }  // namespace
@@ -107,6 +162,8 @@ std::unique_ptr<TextureAtlas> TextureAtlas::pack(std::vector<Entry> entries, std
       s.width = e.image.width;
       s.height = e.image.height;
       s.border = e.border;
+      findFlatCells(s, page);
+      findPlainParts(s, page);
       atlas->sprites_.push_back(std::move(s));
     }
     atlas->pages_.push_back(std::move(page));

@@ -8,6 +8,7 @@
 /// "sprites.json" in the folder gives 9-slice borders in pixels (left, bottom, right, top):
 ///   {"Panel": {"border": [24, 24, 24, 24]}}
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -32,6 +33,22 @@ struct Sprite {
   int x = 0, y = 0, width = 0, height = 0;
   /// 9-slice borders in pixels: left, bottom, right, top (0 when the sprite is not sliced).
   Vec4 border{0.f};
+  /// The 9-slice cells (left to right, then bottom to top: cell i + 3 j) that are one colour, as a
+  /// bit each, and that colour (premultiplied RGBA). A cell counts when its pixels, and the ring of
+  /// pixels around it that filtering blends in, are all alike: the sprite pass draws such a cell
+  /// without sampling the atlas, which a software rasteriser pays for at every pixel.
+  std::uint16_t flatCells = 0;
+  std::array<std::array<std::uint8_t, 4>, 9> cellColors{};
+  /// The same for a coarse grid over pictures of at least kGridMinSide pixels a side (kGrid x kGrid
+  /// parts, left to right, then bottom to top; empty for smaller ones): which parts are see-through
+  /// (skipped when the picture is drawn whole) or one colour (drawn as plain colour).
+  enum class Part : std::uint8_t { Picture, Clear, Plain };
+  static constexpr int kGrid = 8;
+  static constexpr int kGridMinSide = 64;
+  std::vector<Part> gridParts;
+  std::vector<std::array<std::uint8_t, 4>> gridColors;
+  /// The edge between grid parts `k` and `k + 1` along a side of `pixels` (0 <= k < kGrid), in pixels.
+  static int gridEdge(int k, int pixels) { return k * pixels / kGrid; }
 
   /// Width and height in pixels.
   Vec2 size() const { return Vec2(float(width), float(height)); }

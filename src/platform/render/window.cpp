@@ -1,9 +1,11 @@
 #include "platform/render/window.h"
 
 #define GLFW_INCLUDE_NONE
+#include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/render/screen.h"
 
@@ -33,10 +35,56 @@ GLFWwindow* createWindow(const WindowSettings& s, int contextApi) {
   glfwWindowHint(GLFW_RESIZABLE, s.resizable ? GLFW_TRUE : GLFW_FALSE);
   glfwWindowHint(GLFW_SAMPLES, std::max(s.samples, 0));
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  // Nothing draws with a stencil; without one a software rasteriser clears depth at full speed.
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
   return glfwCreateWindow(std::max(s.width, 1), std::max(s.height, 1), s.title.c_str(), nullptr, nullptr);
 }
 
+/// A window with a current context: GLX first, since it makes ES contexts that run several times
+/// faster under the virtual display than EGL; EGL is the fallback for systems without GLX ES support.
+GLFWwindow* createWithContext(const WindowSettings& s) {
+  GLFWwindow* w = createWindow(s, GLFW_NATIVE_CONTEXT_API);
+  if (!w) w = createWindow(s, GLFW_EGL_CONTEXT_API);
+  if (w) glfwMakeContextCurrent(w);
+  return w;
+}
+
+std::string currentRendererName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
+/// Opens the window for automatic multisampling: first hidden and without samples to learn the
+/// renderer; a GPU's window is then opened again with samples (GL cannot add them to a window).
+GLFWwindow* createAutomatic(WindowSettings s, int& samples) {
+  WindowSettings probe = s;
+  probe.samples = 0;
+  probe.visible = false;
+  GLFWwindow* w = createWithContext(probe);
+  if (!w) return nullptr;
+  if (isSoftwareRenderer(currentRendererName())) {
+    samples = 0;
+    if (s.visible) glfwShowWindow(w);
+    return w;
+  }
+  glfwDestroyWindow(w);
+  s.samples = samples = WindowSettings::kGpuSamples;
+  if (GLFWwindow* smooth = createWithContext(s)) return smooth;
+  // Smooth edges are a nicety: a system without them still gets its window.
+  s.samples = samples = 0;
+  return createWithContext(s);
+}
+
 }  // namespace
+
+bool isSoftwareRenderer(std::string_view glRenderer) {
+  std::string lower(glRenderer);
+  for (char& c : lower)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"llvmpipe", "softpipe", "software"})
+    if (lower.find(name) != std::string::npos) return true;
+  return false;
+}
 
 Vec2 windowToScreen(const Vec2& cursor, const glm::ivec2& windowSize, const glm::ivec2& framebufferSize) {
   const Vec2 scale = Vec2(framebufferSize) / glm::max(Vec2(windowSize), Vec2(1.f));
@@ -49,10 +97,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     if (error) *error = "no display (" + lastGlfwError() + ")";
     return nullptr;
   }
-  // GLX makes ES contexts that run several times faster under the virtual display than EGL; EGL is
-  // the fallback for systems without GLX ES support.
-  GLFWwindow* w = createWindow(settings, GLFW_NATIVE_CONTEXT_API);
-  if (!w) w = createWindow(settings, GLFW_EGL_CONTEXT_API);
+  int samples = std::max(settings.samples, 0);
+  GLFWwindow* w = settings.samples == WindowSettings::kAutomaticSamples ? createAutomatic(settings, samples)
+                                                                        : createWithContext(settings);
   if (!w) {
     if (error) *error = "no OpenGL ES 3.0 context (" + lastGlfwError() + ")";
     if (openWindows == 0) glfwTerminate();
@@ -61,8 +108,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
   ++openWindows;
   std::unique_ptr<Window> win(new Window());
   win->window_ = w;
+  win->samples_ = samples;
+  win->rendererName_ = currentRendererName();
   glfwSetWindowUserPointer(w, win.get());
-  glfwMakeContextCurrent(w);
   glfwSwapInterval(0);
   glfwSetKeyCallback(w, onKey);
   glfwSetMouseButtonCallback(w, onMouseButton);

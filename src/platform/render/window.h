@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -29,9 +30,16 @@ struct WindowSettings {
   /// The player may resize the window; it starts on the whole primary monitor.
   bool resizable = true;
   bool fullscreen = false;
-  /// Multisampling samples per pixel for smooth edges (0 for none).
-  int samples = 4;
+  /// Multisampling samples per pixel for smooth edges (0 for none), or kAutomaticSamples: none on a
+  /// software renderer, where four samples cost more than the rest of the frame, else kGpuSamples.
+  int samples = kAutomaticSamples;
+  static constexpr int kAutomaticSamples = -1;
+  static constexpr int kGpuSamples = 4;
 };
+
+/// Whether a GL_RENDERER string names a software rasteriser (Mesa's llvmpipe or softpipe, or any
+/// renderer that calls itself software).
+bool isSoftwareRenderer(std::string_view glRenderer);
 
 /// A raw input event of the window, in screen space (pixels, origin bottom-left).
 struct WindowEvent {
@@ -80,6 +88,11 @@ class Window {
   /// The input events since the previous call, oldest first.
   std::vector<WindowEvent> takeEvents();
 
+  /// Multisampling samples per pixel the window was asked for (automatic settings resolved).
+  int samples() const { return samples_; }
+  /// The GL_RENDERER string of the window's context (which rasteriser draws).
+  const std::string& rendererName() const { return rendererName_; }
+
   /// The GLFW window (platform code only).
   GLFWwindow* handle() const { return window_; }
 
@@ -95,6 +108,8 @@ class Window {
   Screen* screen_ = nullptr;
   std::vector<WindowEvent> events_;
   bool fullscreen_ = false;
+  int samples_ = 0;
+  std::string rendererName_;
   glm::ivec4 windowedRect_{0};  // position and size to return to from fullscreen
 };
 

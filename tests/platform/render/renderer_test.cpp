@@ -383,4 +383,74 @@ TEST_F(RendererTest, FullscreenAndBackKeepsTheScreenAtTheFramebufferSize) {
   EXPECT_EQ(screen.size(), Vec2(720, 1280));
 }
 
+TEST_F(RendererTest, OnlyBlobsThatCanBeSeenAreDrawn) {
+  camera({0, 16, -12}, {55, 0, 0});
+  struct Case {
+    const char* what;
+    PrimitiveShape shape;
+    Vec3 position, euler;
+    int blobs;
+  };
+  // A unit shape centred at y 0.5 stands on the ground.
+  for (const Case& c : {Case{"an upright box on the ground covers its blob", PrimitiveShape::Box, {0, 0.5f, 0}, {0, 0, 0}, 0},
+                        Case{"turned a quarter it still does", PrimitiveShape::Box, {0, 0.5f, 0}, {0, 90, 0}, 0},
+                        Case{"turned an eighth its corners do not", PrimitiveShape::Box, {0, 0.5f, 0}, {0, 45, 0}, 1},
+                        Case{"tipped over", PrimitiveShape::Box, {0, 0.5f, 0}, {30, 0, 0}, 1},
+                        Case{"lifted off the ground", PrimitiveShape::Box, {0, 1.5f, 0}, {0, 0, 0}, 1},
+                        Case{"a ball touches the ground at a point", PrimitiveShape::Sphere, {0, 0.5f, 0}, {0, 0, 0}, 1}}) {
+    SCOPED_TRACE(c.what);
+    MeshRenderer* m = mesh(c.shape, c.position, {0.8f, 0.3f, 0.2f, 1});
+    m->transform().setEulerAngles(c.euler);
+    frame();
+    EXPECT_EQ(renderer->lastFrame().shadows, c.blobs);
+    m->entity().setActive(false);
+  }
+}
+
+TEST_F(RendererTest, PlainCellsOfASlicedPanelLookAsSampledOnes) {
+  const Sprite* panel = sprites.find("Builtin/Panel");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->flatCells, 0);
+  Sprite sampled = *panel;
+  sampled.flatCells = 0;
+  auto draw = [&](const Sprite* sprite) {
+    SpriteDraw d;
+    d.shape = {.sprite = sprite, .type = ImageType::Sliced, .borderScale = 1.5f};
+    d.rect = Rect{{0, 0}, {400, 150}};
+    d.transform = glm::translate(glm::rotate(Transform2D(1.f), 0.2f), Vec2(150, 400));
+    d.color = {0.95f, 0.9f, 0.75f, 0.92f};
+    renderer->overlay().drawSprite(d);
+    return frame();
+  };
+  const Image plain = draw(panel), picture = draw(&sampled);
+  int differ = 0;
+  for (std::size_t i = 0; i < plain.pixels.size(); ++i)
+    differ += std::abs(int(plain.pixels[i]) - int(picture.pixels[i])) > 1;
+  EXPECT_EQ(differ, 0) << "plain cells match the picture they stand for";
+}
+
+TEST_F(RendererTest, APictureInPartsLooksAsTheWholeQuad) {
+  for (const char* name : {"Builtin/Ring", "Builtin/Circle"}) {
+    SCOPED_TRACE(name);
+    const Sprite* sprite = sprites.find(name);
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_FALSE(sprite->gridParts.empty());
+    Sprite whole = *sprite;
+    whole.gridParts.clear();
+    auto draw = [&](const Sprite* s) {
+      SpriteDraw d;
+      d.shape.sprite = s;
+      d.rect = Rect{{0, 0}, {190, 190}};
+      d.transform = glm::translate(glm::rotate(Transform2D(1.f), 0.3f), Vec2(250, 500));
+      d.color = {1.f, 0.9f, 0.8f, 0.6f};
+      renderer->overlay().drawSprite(d);
+      return frame();
+    };
+    const Image parts = draw(sprite), quad = draw(&whole);
+    int differ = 0;
+    for (std::size_t i = 0; i < parts.pixels.size(); ++i)
+      differ += std::abs(int(parts.pixels[i]) - int(quad.pixels[i])) > 1;
+    EXPECT_EQ(differ, 0);
+  }
+}
 }  // namespace

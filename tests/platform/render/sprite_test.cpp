@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -267,6 +268,75 @@ TEST(OverlayPass, BatchesByAtlasPageFontAndClip) {
   EXPECT_EQ(pass.vertices()[18].mode, OverlayPass::Mode::Color);
   pass.clear();
   EXPECT_TRUE(pass.batches().empty());
+}
+
+TEST(OverlayPass, OneColouredCellsOfASlicedSpriteGoOutAsPlainColourFirst) {
+  auto builtin = TextureAtlas::pack(builtinSpriteImages(), nullptr);
+  const Sprite* panel = builtin->find("Builtin/Panel");
+  ASSERT_NE(panel, nullptr);
+  // The rounded corners need the picture; the straight edges and the middle are solid white.
+  EXPECT_EQ(panel->flatCells, (1u << 1) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 7));
+  EXPECT_EQ(panel->cellColors[4], (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+  auto pictures = TextureAtlas::pack({{"Busy", tagged(40, 40, 9), Vec4(10)}}, nullptr);
+  EXPECT_EQ(pictures->find("Busy")->flatCells, 0u) << "every cell holds a picture";
+
+  OverlayPass pass;
+  SpriteDraw d;
+  d.shape = {.sprite = panel, .type = ImageType::Sliced};
+  d.rect = Rect{{0, 0}, {300, 100}};
+  d.color = {1.f, 0.5f, 0.f, 0.8f};
+  pass.drawSprite(d);
+  const auto& v = pass.vertices();
+  ASSERT_EQ(v.size(), 9u * 6u);
+  ASSERT_EQ(pass.batches().size(), 1u);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i < 5 * 6) {
+      EXPECT_EQ(v[i].mode, OverlayPass::Mode::Color);
+      EXPECT_EQ(v[i].color, (std::array<std::uint8_t, 4>{204, 102, 0, 204})) << "tint times white, premultiplied";
+    } else {
+      EXPECT_EQ(v[i].mode, OverlayPass::Mode::Sprite);
+    }
+  }
+  std::vector<SpriteVertex> drawn;
+  for (const auto& x : v)
+    drawn.push_back({x.position, x.uv});
+  EXPECT_FLOAT_EQ(signedArea(drawn), 300 * 100) << "the same rectangle, every cell once";
+}
+
+TEST(OverlayPass, AWholePictureLeavesOutItsSeeThroughPartsAndDrawsItsPlainOnesAsColour) {
+  auto builtin = TextureAtlas::pack(builtinSpriteImages(), nullptr);
+  const Sprite* ring = builtin->find("Builtin/Ring");
+  const Sprite* circle = builtin->find("Builtin/Circle");
+  ASSERT_EQ(ring->gridParts.size(), std::size_t(Sprite::kGrid * Sprite::kGrid));
+  auto count = [](const Sprite& s, Sprite::Part p) { return std::count(s.gridParts.begin(), s.gridParts.end(), p); };
+  EXPECT_GT(count(*ring, Sprite::Part::Clear), 8) << "the hole and the corners";
+  EXPECT_EQ(count(*ring, Sprite::Part::Plain), 0) << "a thin ring is edge everywhere";
+  EXPECT_GT(count(*circle, Sprite::Part::Plain), 8) << "the middle of a disc";
+  EXPECT_TRUE(builtin->find("Builtin/White")->gridParts.empty()) << "too small to be worth parts";
+
+  OverlayPass pass;
+  SpriteDraw d;
+  d.shape.sprite = circle;
+  d.rect = Rect{{10, 10}, {110, 110}};
+  d.color = {1.f, 1.f, 1.f, 0.5f};
+  pass.drawSprite(d);
+  const auto& v = pass.vertices();
+  const std::size_t clear = std::size_t(count(*circle, Sprite::Part::Clear));
+  const std::size_t plain = std::size_t(count(*circle, Sprite::Part::Plain));
+  ASSERT_EQ(v.size(), (64 - clear) * 6);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    EXPECT_EQ(v[i].mode, i < plain * 6 ? OverlayPass::Mode::Color : OverlayPass::Mode::Sprite) << i;
+    if (i < plain * 6) {
+      EXPECT_EQ(v[i].color, (std::array<std::uint8_t, 4>{128, 128, 128, 128})) << i;
+    }
+  }
+  // The parts map the rectangle onto the picture as the whole quad would.
+  for (const auto& x : v) {
+    const Vec2 f = (x.position - d.rect.min) / d.rect.size();
+    EXPECT_NEAR(x.uv.x, circle->uvAt(f).x, 1e-6f);
+    EXPECT_NEAR(x.uv.y, circle->uvAt(f).y, 1e-6f);
+  }
 }
 
 }  // namespace

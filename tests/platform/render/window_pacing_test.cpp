@@ -38,6 +38,13 @@ TEST(FramePacer, ALateFrameStartsTheScheduleOver) {
   EXPECT_GE(pacer.waitForNextFrame(200), 0.004f);
 }
 
+TEST(WindowSettings, SoftwareRenderersAreKnownByTheirName) {
+  for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer"})
+    EXPECT_TRUE(isSoftwareRenderer(name)) << name;
+  for (const char* name : {"", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6)"})
+    EXPECT_FALSE(isSoftwareRenderer(name)) << name;
+}
+
 TEST(WindowCoordinates, CursorPositionsBecomeScreenPixelsFromTheBottomLeft) {
   EXPECT_EQ(windowToScreen({0, 0}, {720, 1280}, {720, 1280}), Vec2(0, 1280));
   EXPECT_EQ(windowToScreen({100, 1280}, {720, 1280}, {720, 1280}), Vec2(100, 0));
