@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +44,23 @@ void forEachInTree(Entity& e, F&& f) {
   const std::vector<Entity*> children = e.transform().children();
   for (Entity* c : children)
     forEachInTree(*c, f);
+}
+
+/// The same walk for looking only: nothing changes under it, so the children need no copy.
+template <class F>
+void visitTree(const Entity& e, F&& f) {
+  f(e);
+  for (const Entity* c : e.transform().children())
+    visitTree(*c, f);
+}
+
+/// The first active entity of the tree, depth first, that is not being destroyed and `match`es.
+template <class F>
+Entity* firstInTree(Entity& e, F&& match) {
+  if (e.activeInHierarchy() && !e.isDestroyPending() && match(std::as_const(e))) return &e;
+  for (Entity* c : e.transform().children())
+    if (Entity* found = firstInTree(*c, match)) return found;
+  return nullptr;
 }
 
 }  // namespace
@@ -341,32 +359,22 @@ Entity* Engine::find(std::string_view nameOrPath) const {
     }
     return nullptr;
   }
-  Entity* found = nullptr;
-  for (Entity* r : roots_) {
-    forEachInTree(*r, [&](Entity& e) {
-      if (!found && e.activeInHierarchy_ && !e.destroyPending_ && e.name_ == nameOrPath) found = &e;
-    });
-    if (found) return found;
-  }
+  for (Entity* r : roots_)
+    if (Entity* found = firstInTree(*r, [&](const Entity& e) { return e.name_ == nameOrPath; })) return found;
   return nullptr;
 }
 
 Entity* Engine::findWithTag(std::string_view tag) const {
-  Entity* found = nullptr;
-  for (Entity* r : roots_) {
-    forEachInTree(*r, [&](Entity& e) {
-      if (!found && e.activeInHierarchy_ && !e.destroyPending_ && e.tag_ == tag) found = &e;
-    });
-    if (found) return found;
-  }
+  for (Entity* r : roots_)
+    if (Entity* found = firstInTree(*r, [&](const Entity& e) { return e.tag_ == tag; })) return found;
   return nullptr;
 }
 
 std::vector<Entity*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<Entity*> out;
   for (Entity* r : roots_)
-    forEachInTree(*r, [&](Entity& e) {
-      if (e.activeInHierarchy_ && !e.destroyPending_ && e.tag_ == tag) out.push_back(&e);
+    visitTree(*r, [&](const Entity& e) {
+      if (e.activeInHierarchy_ && !e.destroyPending_ && e.tag_ == tag) out.push_back(const_cast<Entity*>(&e));
     });
   return out;
 }
