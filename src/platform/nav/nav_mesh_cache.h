@@ -1,10 +1,12 @@
 #pragma once
 // Internal to the navigation layer: the meshes already built, kept by what they were built from.
 //
-// Rooms come back: every room of a kind has the same floors and obstacles where it is placed, and a room
-// whose gate opens turns back into a shape it had before. Building a mesh with Recast takes milliseconds,
-// while a mesh made from kept data is ready in microseconds, and is the very same mesh (the same
-// polygons, the same references). The cache keeps the most recently used meshes' data.
+// Rooms come back: every room of a kind has the same floors and obstacles, wherever along the run it is
+// placed, and its gate opens the same way each time. Meshes are therefore built around the room's own
+// origin and moved to where the room stands: building one with Recast takes milliseconds, while a kept
+// one is copied and moved in microseconds. Since every mesh is built the same way, whether it was kept
+// or not, the polygons a room gets never depend on the rooms before it. The cache keeps the most
+// recently used meshes' data.
 
 #include <cstddef>
 #include <list>
@@ -19,9 +21,10 @@ class NavMeshCache {
   /// Meshes kept at most: more rooms of a chapter than one room ever shows.
   static constexpr std::size_t kCapacity = 48;
 
-  /// The mesh for these boxes and settings: a copy of one built before, or built now and kept.
+  /// The mesh for these boxes (around the room's origin) and settings, moved by `offset` (where the
+  /// room's origin stands): a copy of one built before, or built now and kept.
   NavBuildResult build(const std::vector<NavBox>& walkable, const std::vector<NavBox>& obstacles,
-                       const NavBuildSettings& settings);
+                       const NavBuildSettings& settings, const Vec3& offset);
 
   /// Builds that found their mesh kept, and builds that ran Recast (for the benchmarks).
   std::size_t hits() const { return hits_; }

@@ -207,6 +207,8 @@ bool NavWorld::Impl::build(SurfaceRecord& s) {
   std::vector<Collider*> colliders;
   surface.entity().getComponentsInChildren<Collider>(colliders);
   std::vector<nav_detail::NavBox> walkable, obstacles;
+  // Built around the room's own origin and moved to it, so that every copy of a room shares one build.
+  const Vec3 origin = worldPoseOf(surface.entity()).position;
   for (Collider* c : colliders) {
     if (!c->enabled() || c->isTrigger()) continue;
     const LayerMask bit = layers::mask(c->entity().layer());
@@ -216,10 +218,10 @@ bool NavWorld::Impl::build(SurfaceRecord& s) {
     if (dynamic_cast<BoxCollider*>(c)) {
       const WorldPose pose = worldPoseOf(c->entity());
       const ShapeDesc d = c->shapeDesc(pose.scale);
-      box = {pose.position + pose.rotation * d.center, pose.rotation, d.halfExtents};
+      box = {pose.position + pose.rotation * d.center - origin, pose.rotation, d.halfExtents};
     } else {
       const Bounds b = c->bounds();
-      box = {b.center, identityRotation(), b.extents};
+      box = {b.center - origin, identityRotation(), b.extents};
     }
     (walk ? walkable : obstacles).push_back(box);
   }
@@ -230,7 +232,7 @@ bool NavWorld::Impl::build(SurfaceRecord& s) {
   settings.agentHeight = surface.agentHeight;
   settings.agentMaxClimb = surface.agentMaxClimb;
   settings.agentMaxSlope = surface.agentMaxSlope;
-  nav_detail::NavBuildResult result = meshes.build(walkable, obstacles, settings);
+  nav_detail::NavBuildResult result = meshes.build(walkable, obstacles, settings, origin);
   if (!result.mesh) {
     engine.log().warning("navigation: '" + surface.entity().path() + "' has no mesh: " + result.error);
     return false;
@@ -440,6 +442,24 @@ bool NavWorld::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& poi
     points.push_back(Vec3(straight[3 * i], straight[3 * i + 1], straight[3 * i + 2]));
   if (points.empty()) points.push_back(Vec3(start[0], start[1], start[2]));
   return true;
+}
+
+std::optional<float> NavWorld::walkableDistance(const Vec3& from, const Vec3& to) {
+  constexpr int kMaxPolys = 64;
+  constexpr float kSearch = 4.f;  // as for paths
+  Impl& w = *impl_;
+  w.buildWaiting();
+  const NearestPoly found = w.nearest(from, Vec3(kSearch));
+  if (!found.surface) return std::nullopt;
+  const float end[3] = {to.x, to.y, to.z};
+  float t = 0.f, normal[3];
+  dtPolyRef visited[kMaxPolys];
+  int count = 0;
+  const float length = std::hypot(to.x - found.point[0], to.z - found.point[2]);
+  if (dtStatusFailed(found.surface->query->raycast(found.ref, found.point, end, found.surface->crowd->getFilter(0),
+                                                   &t, normal, visited, &count, kMaxPolys)))
+    return 0.f;
+  return length * std::min(t, 1.f);  // past the end, Detour says t = FLT_MAX
 }
 
 std::optional<float> NavWorld::distanceToEdge(const Vec3& point, float maxDistance) {
