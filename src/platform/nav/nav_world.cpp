@@ -30,6 +30,8 @@ constexpr float kArrival = 0.02f;
 constexpr float kWarpDistance = 4.f;
 constexpr int kQueryNodes = 2048;
 constexpr float kMaxAgentRadius = 2.f;
+/// Half size of the box a nearest-polygon search tries first (units).
+constexpr float kNearBox = 0.5f;
 
 float horizontalDistance(const float* a, const float* b) {
   return std::hypot(a[0] - b[0], a[2] - b[2]);
@@ -176,9 +178,19 @@ NearestPoly NavWorld::Impl::nearest(const Vec3& point, const Vec3& halfExtents, 
     Bounds near = s->bounds;
     near.extents += halfExtents;
     if (!near.contains(point)) continue;
+    const dtQueryFilter* f = filter ? filter : s->crowd->getFilter(0);
     dtPolyRef ref = 0;
     float at[3];
-    s->query->findNearestPoly(p, ext, filter ? filter : s->crowd->getFilter(0), &ref, at);
+    // A point on the floor lies over its polygon: a small box finds that one, and nothing in a larger
+    // box can be nearer. Only a point off the floor needs the whole box searched.
+    if (halfExtents.x > kNearBox || halfExtents.y > kNearBox || halfExtents.z > kNearBox) {
+      const float near[3] = {std::min(ext[0], kNearBox), std::min(ext[1], kNearBox), std::min(ext[2], kNearBox)};
+      s->query->findNearestPoly(p, near, f, &ref, at);
+      const bool over = ref && std::hypot(at[0] - p[0], at[2] - p[2]) < 1e-5f &&
+                        std::abs(at[1] - p[1]) <= s->surface->agentMaxClimb;
+      if (!over) ref = 0;
+    }
+    if (!ref) s->query->findNearestPoly(p, ext, f, &ref, at);
     if (!ref) continue;  // Detour reports success with no polygon
     const float d = glm::distance(point, Vec3(at[0], at[1], at[2]));
     if (d > maxDistance || d >= best.distance) continue;
