@@ -46,18 +46,21 @@ void forEachInTree(Entity& e, F&& f) {
     forEachInTree(*c, f);
 }
 
-/// The same walk for looking only: nothing changes under it, so the children need no copy.
+/// The same walk for looking only, over the active part of the tree: nothing changes under it, so the
+/// children need no copy, and below an inactive entity every entity is inactive too.
 template <class F>
-void visitTree(const Entity& e, F&& f) {
+void visitActiveTree(const Entity& e, F&& f) {
+  if (!e.activeInHierarchy()) return;
   f(e);
   for (const Entity* c : e.transform().children())
-    visitTree(*c, f);
+    visitActiveTree(*c, f);
 }
 
 /// The first active entity of the tree, depth first, that is not being destroyed and `match`es.
 template <class F>
 Entity* firstInTree(Entity& e, F&& match) {
-  if (e.activeInHierarchy() && !e.isDestroyPending() && match(std::as_const(e))) return &e;
+  if (!e.activeInHierarchy()) return nullptr;  // and so is everything below it
+  if (!e.isDestroyPending() && match(std::as_const(e))) return &e;
   for (Entity* c : e.transform().children())
     if (Entity* found = firstInTree(*c, match)) return found;
   return nullptr;
@@ -373,8 +376,8 @@ Entity* Engine::findWithTag(std::string_view tag) const {
 std::vector<Entity*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<Entity*> out;
   for (Entity* r : roots_)
-    visitTree(*r, [&](const Entity& e) {
-      if (e.activeInHierarchy_ && !e.destroyPending_ && e.tag_ == tag) out.push_back(const_cast<Entity*>(&e));
+    visitActiveTree(*r, [&](const Entity& e) {
+      if (!e.destroyPending_ && e.tag_ == tag) out.push_back(const_cast<Entity*>(&e));
     });
   return out;
 }
