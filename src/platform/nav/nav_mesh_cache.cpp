@@ -23,7 +23,7 @@ std::vector<float> keyOf(const std::vector<NavBox>& walkable, const std::vector<
   return key;
 }
 
-/// Bitwise equality: -0 and 0 build the same mesh but NaN must never match itself by accident either way.
+/// Bitwise equality: the build reads the numbers exactly as they are.
 bool sameKey(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
