@@ -184,8 +184,8 @@ NearestPoly NavWorld::Impl::nearest(const Vec3& point, const Vec3& halfExtents, 
     // A point on the floor lies over its polygon: a small box finds that one, and nothing in a larger
     // box can be nearer. Only a point off the floor needs the whole box searched.
     if (halfExtents.x > kNearBox || halfExtents.y > kNearBox || halfExtents.z > kNearBox) {
-      const float near[3] = {std::min(ext[0], kNearBox), std::min(ext[1], kNearBox), std::min(ext[2], kNearBox)};
-      s->query->findNearestPoly(p, near, f, &ref, at);
+      const float small[3] = {std::min(ext[0], kNearBox), std::min(ext[1], kNearBox), std::min(ext[2], kNearBox)};
+      s->query->findNearestPoly(p, small, f, &ref, at);
       const bool over = ref && std::hypot(at[0] - p[0], at[2] - p[2]) < 1e-5f &&
                         std::abs(at[1] - p[1]) <= s->surface->agentMaxClimb;
       if (!over) ref = 0;
