@@ -227,7 +227,7 @@ bool NavWorld::Impl::build(SurfaceRecord& s) {
     const bool walk = (LayerMask(surface.walkableLayers) & bit) != 0;
     if (!walk && !(LayerMask(surface.obstacleLayers) & bit)) continue;
     nav_detail::NavBox box;
-    if (dynamic_cast<BoxCollider*>(c)) {
+    if (detail::componentAs<BoxCollider>(c)) {
       const WorldPose pose = worldPoseOf(c->entity());
       const ShapeDesc d = c->shapeDesc(pose.scale);
       box = {pose.position + pose.rotation * d.center - origin, pose.rotation, d.halfExtents};
