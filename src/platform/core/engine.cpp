@@ -220,9 +220,23 @@ void Engine::refreshHierarchy(Entity& e) {
         deactivateComponent(c);
     }
   }
-  const std::vector<Entity*> children = e.transform_.children_;
-  for (Entity* c : children)
-    if (c->transform_.parent_ == &e) refreshHierarchy(*c);
+  // Hooks may change the children: walk a copy, on the stack for the usual few (this runs for every
+  // entity taken from a pool and put back).
+  const std::vector<Entity*>& live = e.transform_.children_;
+  if (live.empty()) return;
+  constexpr std::size_t kFew = 16;
+  Entity* few[kFew];
+  std::vector<Entity*> many;
+  Entity* const* children = few;
+  const std::size_t n = live.size();
+  if (n <= kFew) {
+    std::copy(live.begin(), live.end(), few);
+  } else {
+    many = live;
+    children = many.data();
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (children[i]->transform_.parent_ == &e) refreshHierarchy(*children[i]);
 }
 
 void Engine::activateComponent(Component& c) {
