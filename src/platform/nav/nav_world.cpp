@@ -220,25 +220,20 @@ bool NavWorld::Impl::build(SurfaceRecord& s) {
   surface.entity().getComponentsInChildren<Collider>(colliders);
   std::vector<nav_detail::NavBox> walkable, obstacles;
   // Built around the room's own origin and moved to it, so that every copy of a room shares one build.
-  // The boxes come from the local transforms below the room (the same numbers wherever it stands) when
-  // the room itself is neither turned nor scaled; otherwise from world space, less the origin.
-  const WorldPose room = worldPoseOf(surface.entity());
-  const Vec3 origin = room.position;
-  const bool upright = room.rotation == identityRotation() && room.scale == Vec3(1.f);
+  const Vec3 origin = worldPoseOf(surface.entity()).position;
   for (Collider* c : colliders) {
     if (!c->enabled() || c->isTrigger()) continue;
     const LayerMask bit = layers::mask(c->entity().layer());
     const bool walk = (LayerMask(surface.walkableLayers) & bit) != 0;
     if (!walk && !(LayerMask(surface.obstacleLayers) & bit)) continue;
-    WorldPose pose = upright ? poseUnder(c->entity(), surface.entity()) : worldPoseOf(c->entity());
-    if (!upright) pose.position -= origin;
-    const ShapeDesc d = c->shapeDesc(pose.scale);
     nav_detail::NavBox box;
     if (detail::componentAs<BoxCollider>(c)) {
-      box = {pose.position + pose.rotation * d.center, pose.rotation, d.halfExtents};
+      const WorldPose pose = worldPoseOf(c->entity());
+      const ShapeDesc d = c->shapeDesc(pose.scale);
+      box = {pose.position + pose.rotation * d.center - origin, pose.rotation, d.halfExtents};
     } else {
-      const Bounds b = shapeBounds(d, pose);
-      box = {b.center, identityRotation(), b.extents};
+      const Bounds b = c->bounds();
+      box = {b.center - origin, identityRotation(), b.extents};
     }
     (walk ? walkable : obstacles).push_back(box);
   }

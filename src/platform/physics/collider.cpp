@@ -20,20 +20,6 @@ WorldPose worldPoseOf(const Entity& e) {
   return p;
 }
 
-WorldPose poseUnder(const Entity& e, const Entity& root) {
-  if (&e == &root) return {};
-  const Transform& t = e.transform();
-  WorldPose p{t.localPosition(), t.localRotation(), t.localScale()};
-  for (const Entity* a = t.parent(); a && a != &root; a = a->transform().parent()) {
-    const Transform& at = a->transform();
-    p.position = at.localPosition() + at.localRotation() * (at.localScale() * p.position);
-    p.rotation = at.localRotation() * p.rotation;
-    p.scale = at.localScale() * p.scale;
-  }
-  p.scale = glm::abs(p.scale);
-  return p;
-}
-
 Bounds shapeBounds(const ShapeDesc& s, const WorldPose& pose) {
   Bounds b;
   b.center = pose.position + pose.rotation * s.center;

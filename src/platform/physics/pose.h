@@ -18,9 +18,6 @@ struct WorldPose {
 
 /// The world pose of `e`.
 WorldPose worldPoseOf(const Entity& e);
-/// The pose of `e` in the space of its ancestor `root` (the walk up stops below `root`), computed from
-/// the local transforms alone: the same numbers wherever `root` stands.
-WorldPose poseUnder(const Entity& e, const Entity& root);
 
 /// The world-space box around `shape` placed at `pose` (shape already scaled).
 Bounds shapeBounds(const ShapeDesc& shape, const WorldPose& pose);
