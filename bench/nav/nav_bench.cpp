@@ -51,11 +51,29 @@ struct Room {
 
 void BM_NavBuildRoom20x30(benchmark::State& state) {
   Room room(int(state.range(0)));
+  // Kept meshes are reused: a wall a hair's breadth elsewhere each time makes every build a new one.
+  furrow::Transform& wall = room.root->transform().children()[1]->transform();
+  const Vec3 at = wall.localPosition();
+  long long n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    wall.setLocalPosition(at + Vec3(float(++n) * 1e-5f, 0.f, 0.f));
+    state.ResumeTiming();
+    if (!room.surface().build()) state.SkipWithError("no mesh");
+  }
+  state.counters["polygons"] = room.surface().polygonCount();
+}
+BENCHMARK(BM_NavBuildRoom20x30)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+
+/// The same room built again as it was: another copy of a room kind, or its gate shut again.
+void BM_NavReuseRoom20x30(benchmark::State& state) {
+  Room room(int(state.range(0)));
+  room.surface().build();
   for (auto _ : state)
     if (!room.surface().build()) state.SkipWithError("no mesh");
   state.counters["polygons"] = room.surface().polygonCount();
 }
-BENCHMARK(BM_NavBuildRoom20x30)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavReuseRoom20x30)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 void BM_NavCrowdStep40Agents(benchmark::State& state) {
   Room room(20);

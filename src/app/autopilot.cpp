@@ -270,14 +270,10 @@ void Autopilot::lookAtScreen(Seen& s, Entity* choice) const {
 bool Autopilot::open(const Vec3& from, const Vec3& dir, float distance) const {
   auto* nav = engine_.service<furrow::NavWorld>();
   if (!nav) return true;
-  std::vector<Vec3> path;
-  const Vec3 goal = from + dir * distance;
-  if (!nav->findPath(from, goal, path) || path.empty()) return true;  // off the mesh: nothing to tell
-  if (flatDistance(path.back(), goal) > 0.4f) return false;
-  float length = 0.f;
-  for (std::size_t i = 1; i < path.size(); ++i)
-    length += flatDistance(path[i - 1], path[i]);
-  return length < distance * 1.15f;
+  // One look along the floor, not a path search: a run goes in a straight line.
+  const auto free = nav->walkableDistance(from, from + dir * distance);
+  if (!free) return true;  // off the mesh: nothing to tell
+  return *free >= distance - 0.4f;
 }
 
 Vec3 Autopilot::escapeDirection(const Seen& seen) const {
@@ -387,7 +383,13 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
       runDirection_ = Vec3(0.f);
       return {Decision::Kind::Stand, {}, {}, "cornered: throw"};
     }
-    const Vec3 dir = escapeDirection(seen);
+    // A run under way keeps its direction for a few frames (the farmhand covers a fraction of a unit
+    // meanwhile); a lunger lining up or thorns underfoot are looked at afresh at once.
+    Vec3 dir = runDirection_;
+    if (dir == Vec3(0.f) || frame >= nextEscapeSearch_ || lungerLinedUp || onHazard) {
+      dir = escapeDirection(seen);
+      nextEscapeSearch_ = frame + kEscapeSearchFrames;
+    }
     if (dir != Vec3(0.f)) {
       if (danger) runUntil_ = std::max(runUntil_, frame + kMinRunFrames);
       runDirection_ = dir;

@@ -155,6 +155,8 @@ class Autopilot : public furrow::Subsystem {
   static constexpr int kTapRetryFrames = 12;
   /// A choice screen is read this long (frames) before a card is tapped, as a person reads the cards.
   static constexpr int kReadChoiceFrames = 30;
+  /// Frames a run keeps the direction it was given before the way away is searched again.
+  static constexpr int kEscapeSearchFrames = 3;
   /// Frames a walk may make no headway before the player tries straight at its target.
   static constexpr int kStuckFrames = 90;
   /// Frames a cornered player (kStuckFrames escape decisions in a row without headway) stands and throws.
@@ -220,6 +222,7 @@ class Autopilot : public furrow::Subsystem {
   long long now_ = 0;               // the frame being decided
   long long runUntil_ = -1;         // keep running until this frame
   furrow::Vec3 runDirection_{0.f};  // the direction being run in
+  long long nextEscapeSearch_ = -1;  // the frame the way away is searched again while running
   long long quietSince_ = -1;       // first frame of the current stretch without enemies
   long long clearSince_ = -1;       // first frame the room counted as clear
   long long lastTap_ = -1000;

@@ -1,8 +1,15 @@
 #include "platform/core/component.h"
 
+#include <atomic>
+
 #include "platform/core/engine.h"
 
 namespace furrow {
+
+std::size_t detail::nextComponentTypeIndex() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
 
 Transform& Component::transform() const {
   return entity_->transform();

@@ -17,6 +17,7 @@
 /// Hooks only run while the entity is active in the hierarchy and the component is enabled, and never
 /// after destroy() was called on it or its entity.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,8 @@ struct ComponentType {
   int startOrder = 0;
   /// Operations callable by name (from T::declareOperations, see operation.h).
   std::vector<OperationEntry> operations;
+  /// A number of its own, counted from 0 in the order the types are first used (for look-ups by class).
+  std::size_t index = 0;
 
   /// The operation `name`, or nullptr.
   const OperationEntry* findOperation(std::string_view name) const {
@@ -151,6 +154,9 @@ concept HasOperations = requires(OperationList<T>& ops) {
   T::declareOperations(ops);
 };
 
+/// The next free ComponentType::index.
+std::size_t nextComponentTypeIndex();
+
 template <class T>
 unsigned hookBits() {
   unsigned bits = 0;
@@ -173,6 +179,7 @@ const ComponentType& componentType() {
       return std::make_unique<T>(static_cast<const T&>(c));
     };
     t.hooks = detail::hookBits<T>();
+    t.index = detail::nextComponentTypeIndex();
     if constexpr (detail::HasStartOrder<T>) t.startOrder = T::kStartOrder;
     if constexpr (detail::HasOperations<T>) {
       OperationList<T> ops(t.operations);

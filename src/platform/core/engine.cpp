@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +44,26 @@ void forEachInTree(Entity& e, F&& f) {
   const std::vector<Entity*> children = e.transform().children();
   for (Entity* c : children)
     forEachInTree(*c, f);
+}
+
+/// The same walk for looking only, over the active part of the tree: nothing changes under it, so the
+/// children need no copy, and below an inactive entity every entity is inactive too.
+template <class F>
+void visitActiveTree(const Entity& e, F&& f) {
+  if (!e.activeInHierarchy()) return;
+  f(e);
+  for (const Entity* c : e.transform().children())
+    visitActiveTree(*c, f);
+}
+
+/// The first active entity of the tree, depth first, that is not being destroyed and `match`es.
+template <class F>
+Entity* firstInTree(Entity& e, F&& match) {
+  if (!e.activeInHierarchy()) return nullptr;  // and so is everything below it
+  if (!e.isDestroyPending() && match(std::as_const(e))) return &e;
+  for (Entity* c : e.transform().children())
+    if (Entity* found = firstInTree(*c, match)) return found;
+  return nullptr;
 }
 
 }  // namespace
@@ -199,9 +220,23 @@ void Engine::refreshHierarchy(Entity& e) {
         deactivateComponent(c);
     }
   }
-  const std::vector<Entity*> children = e.transform_.children_;
-  for (Entity* c : children)
-    if (c->transform_.parent_ == &e) refreshHierarchy(*c);
+  // Hooks may change the children: walk a copy, on the stack for the usual few (this runs for every
+  // entity taken from a pool and put back).
+  const std::vector<Entity*>& live = e.transform_.children_;
+  if (live.empty()) return;
+  constexpr std::size_t kFew = 16;
+  Entity* few[kFew];
+  std::vector<Entity*> many;
+  Entity* const* children = few;
+  const std::size_t n = live.size();
+  if (n <= kFew) {
+    std::copy(live.begin(), live.end(), few);
+  } else {
+    many = live;
+    children = many.data();
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (children[i]->transform_.parent_ == &e) refreshHierarchy(*children[i]);
 }
 
 void Engine::activateComponent(Component& c) {
@@ -341,32 +376,22 @@ Entity* Engine::find(std::string_view nameOrPath) const {
     }
     return nullptr;
   }
-  Entity* found = nullptr;
-  for (Entity* r : roots_) {
-    forEachInTree(*r, [&](Entity& e) {
-      if (!found && e.activeInHierarchy_ && !e.destroyPending_ && e.name_ == nameOrPath) found = &e;
-    });
-    if (found) return found;
-  }
+  for (Entity* r : roots_)
+    if (Entity* found = firstInTree(*r, [&](const Entity& e) { return e.name_ == nameOrPath; })) return found;
   return nullptr;
 }
 
 Entity* Engine::findWithTag(std::string_view tag) const {
-  Entity* found = nullptr;
-  for (Entity* r : roots_) {
-    forEachInTree(*r, [&](Entity& e) {
-      if (!found && e.activeInHierarchy_ && !e.destroyPending_ && e.tag_ == tag) found = &e;
-    });
-    if (found) return found;
-  }
+  for (Entity* r : roots_)
+    if (Entity* found = firstInTree(*r, [&](const Entity& e) { return e.tag_ == tag; })) return found;
   return nullptr;
 }
 
 std::vector<Entity*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<Entity*> out;
   for (Entity* r : roots_)
-    forEachInTree(*r, [&](Entity& e) {
-      if (e.activeInHierarchy_ && !e.destroyPending_ && e.tag_ == tag) out.push_back(&e);
+    visitActiveTree(*r, [&](const Entity& e) {
+      if (!e.destroyPending_ && e.tag_ == tag) out.push_back(const_cast<Entity*>(&e));
     });
   return out;
 }

@@ -109,9 +109,37 @@ class Entity {
 
 }  // namespace furrow
 
+#include <array>
+#include <atomic>
+#include <type_traits>
+
 #include "platform/core/component.h"
 
 namespace furrow {
+
+namespace detail {
+/// `c` as a T, or nullptr when it is none. Whether a component type is a T is found out once per type,
+/// by dynamic_cast, and kept in a table by ComponentType::index: looking components up by class is hot
+/// (every script finds its neighbours every frame), and walking the type information each time is not
+/// cheap.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (!std::is_base_of_v<Component, T> || std::is_same_v<Component, T>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    // 0: not asked yet, 1: is a T, 2: is not.
+    static std::array<std::atomic<unsigned char>, 1024> known{};
+    const std::size_t i = c->type().index;
+    if (i >= known.size()) return dynamic_cast<T*>(c);
+    unsigned char k = known[i].load(std::memory_order_relaxed);
+    if (k == 0) {
+      k = dynamic_cast<T*>(c) ? 1 : 2;
+      known[i].store(k, std::memory_order_relaxed);
+    }
+    return k == 1 ? static_cast<T*>(c) : nullptr;
+  }
+}
+}  // namespace detail
 
 template <class T>
 T* Entity::addComponent() {
@@ -121,14 +149,14 @@ T* Entity::addComponent() {
 template <class T>
 T* Entity::getComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyPending()) return t;
+    if (auto* t = detail::componentAs<T>(c.get()); t && !c->isDestroyPending()) return t;
   return nullptr;
 }
 
 template <class T>
 void Entity::getComponents(std::vector<T*>& out) const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyPending()) out.push_back(t);
+    if (auto* t = detail::componentAs<T>(c.get()); t && !c->isDestroyPending()) out.push_back(t);
 }
 
 template <class T>

@@ -6,9 +6,10 @@
 /// solid colliders on `obstacleLayers` cut the floor out beneath and around them, by the agent radius;
 /// triggers and disabled colliders count for nothing. Boxes are taken as they are, spheres and capsules
 /// as the boxes around them. The mesh is built lazily once the room is active: at the next physics step or
-/// at the first query or agent that needs it (a 20 × 30 room takes a few milliseconds). Later changes to
-/// the colliders do not change it (an opened gate stays closed to agents) until build() is called. The
-/// surface and its agents go when the entity is deactivated or destroyed.
+/// at the first query or agent that needs it (a 20 × 30 room takes a few milliseconds; a room with the same
+/// colliders around its origin as one built before, wherever it stands, reuses that build in
+/// microseconds). Later changes to the colliders do not change it (an opened gate stays closed to agents)
+/// until build() is called. The surface and its agents go when the entity is deactivated or destroyed.
 ///
 /// Its agents (NavAgent) are those standing on it when they are enabled; each surface runs its own
 /// crowd of at most `maxAgents`.

@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/pose.h"
 #include "platform/nav/nav_mesh_builder.h"
+#include "platform/nav/nav_mesh_cache.h"
 #include "platform/nav/nav_records.h"
 #include "platform/physics/box_collider.h"
 
@@ -29,6 +30,8 @@ constexpr float kArrival = 0.02f;
 constexpr float kWarpDistance = 4.f;
 constexpr int kQueryNodes = 2048;
 constexpr float kMaxAgentRadius = 2.f;
+/// Half size of the box a nearest-polygon search tries first (units).
+constexpr float kNearBox = 0.5f;
 
 float horizontalDistance(const float* a, const float* b) {
   return std::hypot(a[0] - b[0], a[2] - b[2]);
@@ -121,11 +124,37 @@ bool nav_detail::requestDestination(AgentRecord& r, const Vec3& target) {
   return crowd.requestMoveTarget(r.crowdIndex, ref, nearest);
 }
 
+/// The polygon nearest a point over every built surface (see NavWorld::Impl::nearest).
+struct NearestPoly {
+  SurfaceRecord* surface = nullptr;
+  dtPolyRef ref = 0;
+  float point[3] = {0, 0, 0};
+  float distance = 1e30f;
+};
+
 struct NavWorld::Impl {
   explicit Impl(Engine& e) : engine(e) {}
   Engine& engine;
   std::vector<std::unique_ptr<SurfaceRecord>> surfaces;
   std::vector<std::unique_ptr<AgentRecord>> agents;
+  nav_detail::NavMeshCache meshes;
+  /// Counts changes of the built meshes: a remembered search holds while it stays the same.
+  unsigned long long meshGeneration = 0;
+  /// The last search made with the crowds' filter: the built-in player asks from the same spot many
+  /// times in a row.
+  struct LastSearch {
+    Vec3 point{0.f}, halfExtents{0.f};
+    unsigned long long generation = ~0ull;
+    NearestPoly found;
+  };
+  mutable LastSearch last;
+
+  /// The mesh point nearest `point` over every built surface, searched within the box of half size
+  /// `halfExtents` around it and no farther than `maxDistance` (straight-line); on polygons `filter`
+  /// passes, or the surface crowd's own filter when it is null. Of equally near points the first
+  /// surface's wins. Nothing found: `surface` is null.
+  NearestPoly nearest(const Vec3& point, const Vec3& halfExtents, const dtQueryFilter* filter = nullptr,
+                      float maxDistance = 1e30f) const;
 
   bool build(SurfaceRecord& s);
   void buildWaiting();
@@ -135,7 +164,47 @@ struct NavWorld::Impl {
   void afterCrowd(AgentRecord& r, float dt);
 };
 
+NearestPoly NavWorld::Impl::nearest(const Vec3& point, const Vec3& halfExtents, const dtQueryFilter* filter,
+                                    float maxDistance) const {
+  const bool remembered = !filter && maxDistance >= 1e30f;
+  if (remembered && last.generation == meshGeneration && last.point == point && last.halfExtents == halfExtents)
+    return last.found;
+  const float p[3] = {point.x, point.y, point.z};
+  const float ext[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+  NearestPoly best;
+  for (const auto& s : surfaces) {
+    if (!s->crowd) continue;
+    // A surface whose bounds lie farther than the search box has nothing to find.
+    Bounds near = s->bounds;
+    near.extents += halfExtents;
+    if (!near.contains(point)) continue;
+    const dtQueryFilter* f = filter ? filter : s->crowd->getFilter(0);
+    dtPolyRef ref = 0;
+    float at[3];
+    // A point on the floor lies over its polygon: a small box finds that one, and nothing in a larger
+    // box can be nearer. Only a point off the floor needs the whole box searched.
+    if (halfExtents.x > kNearBox || halfExtents.y > kNearBox || halfExtents.z > kNearBox) {
+      const float small[3] = {std::min(ext[0], kNearBox), std::min(ext[1], kNearBox), std::min(ext[2], kNearBox)};
+      s->query->findNearestPoly(p, small, f, &ref, at);
+      const bool over = ref && std::hypot(at[0] - p[0], at[2] - p[2]) < 1e-5f &&
+                        std::abs(at[1] - p[1]) <= s->surface->agentMaxClimb;
+      if (!over) ref = 0;
+    }
+    if (!ref) s->query->findNearestPoly(p, ext, f, &ref, at);
+    if (!ref) continue;  // Detour reports success with no polygon
+    const float d = glm::distance(point, Vec3(at[0], at[1], at[2]));
+    if (d > maxDistance || d >= best.distance) continue;
+    best.surface = s.get();
+    best.ref = ref;
+    dtVcopy(best.point, at);
+    best.distance = d;
+  }
+  if (remembered) last = {point, halfExtents, meshGeneration, best};
+  return best;
+}
+
 bool NavWorld::Impl::build(SurfaceRecord& s) {
+  ++meshGeneration;
   s.waiting = false;
   for (AgentRecord* a : std::vector<AgentRecord*>(s.agents))
     detach(*a);
@@ -150,19 +219,21 @@ bool NavWorld::Impl::build(SurfaceRecord& s) {
   std::vector<Collider*> colliders;
   surface.entity().getComponentsInChildren<Collider>(colliders);
   std::vector<nav_detail::NavBox> walkable, obstacles;
+  // Built around the room's own origin and moved to it, so that every copy of a room shares one build.
+  const Vec3 origin = worldPoseOf(surface.entity()).position;
   for (Collider* c : colliders) {
     if (!c->enabled() || c->isTrigger()) continue;
     const LayerMask bit = layers::mask(c->entity().layer());
     const bool walk = (LayerMask(surface.walkableLayers) & bit) != 0;
     if (!walk && !(LayerMask(surface.obstacleLayers) & bit)) continue;
     nav_detail::NavBox box;
-    if (dynamic_cast<BoxCollider*>(c)) {
+    if (detail::componentAs<BoxCollider>(c)) {
       const WorldPose pose = worldPoseOf(c->entity());
       const ShapeDesc d = c->shapeDesc(pose.scale);
-      box = {pose.position + pose.rotation * d.center, pose.rotation, d.halfExtents};
+      box = {pose.position + pose.rotation * d.center - origin, pose.rotation, d.halfExtents};
     } else {
       const Bounds b = c->bounds();
-      box = {b.center, identityRotation(), b.extents};
+      box = {b.center - origin, identityRotation(), b.extents};
     }
     (walk ? walkable : obstacles).push_back(box);
   }
@@ -173,7 +244,7 @@ bool NavWorld::Impl::build(SurfaceRecord& s) {
   settings.agentHeight = surface.agentHeight;
   settings.agentMaxClimb = surface.agentMaxClimb;
   settings.agentMaxSlope = surface.agentMaxSlope;
-  nav_detail::NavBuildResult result = nav_detail::buildNavMesh(walkable, obstacles, settings);
+  nav_detail::NavBuildResult result = meshes.build(walkable, obstacles, settings, origin);
   if (!result.mesh) {
     engine.log().warning("navigation: '" + surface.entity().path() + "' has no mesh: " + result.error);
     return false;
@@ -222,28 +293,11 @@ void NavWorld::Impl::detach(AgentRecord& r) {
 bool NavWorld::Impl::place(AgentRecord& r, const Vec3& position) {
   NavAgent& a = *r.agent;
   const Vec3 feet = position - Vec3(0, a.baseOffset, 0);
-  const float p[3] = {feet.x, feet.y, feet.z};
-  const float ext[3] = {nav_detail::kSearchHalfWidth, std::max(nav_detail::kSearchHalfWidth, a.height),
-                        nav_detail::kSearchHalfWidth};
-  SurfaceRecord* best = nullptr;
-  float bestPoint[3] = {0, 0, 0};
-  float bestDistance = 1e30f;
-  for (auto& s : surfaces) {
-    if (!s->crowd) continue;
-    Bounds near = s->bounds;
-    near.extents += Vec3(nav_detail::kSearchHalfWidth, a.height, nav_detail::kSearchHalfWidth);
-    if (!near.contains(feet)) continue;
-    dtPolyRef ref = 0;
-    float nearest[3];
-    s->query->findNearestPoly(p, ext, s->crowd->getFilter(0), &ref, nearest);
-    if (!ref) continue;
-    const float d = glm::distance(feet, Vec3(nearest[0], nearest[1], nearest[2]));
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = s.get();
-      dtVcopy(bestPoint, nearest);
-    }
-  }
+  const NearestPoly found = nearest(
+      feet, Vec3(nav_detail::kSearchHalfWidth, std::max(nav_detail::kSearchHalfWidth, a.height),
+                 nav_detail::kSearchHalfWidth));
+  SurfaceRecord* best = found.surface;
+  const float* bestPoint = found.point;
   if (!best) return false;
   detach(r);
   const dtCrowdAgentParams params = paramsFor(r, Motion{});
@@ -351,26 +405,11 @@ std::optional<NavHit> NavWorld::samplePosition(const Vec3& point, float maxDista
   dtQueryFilter filter;
   filter.setIncludeFlags((unsigned short)(areaMask & 0xffff));
   filter.setExcludeFlags(0);
-  const float p[3] = {point.x, point.y, point.z};
-  const float ext[3] = {maxDistance, maxDistance, maxDistance};
-  std::optional<NavHit> best;
-  for (auto& s : w.surfaces) {
-    if (!s->query) continue;
-    Bounds near = s->bounds;
-    near.extents += Vec3(maxDistance);
-    if (!near.contains(point)) continue;
-    dtPolyRef ref = 0;
-    float nearest[3];
-    s->query->findNearestPoly(p, ext, &filter, &ref, nearest);
-    if (!ref) continue;
-    const Vec3 at(nearest[0], nearest[1], nearest[2]);
-    const float d = glm::distance(point, at);
-    if (d > maxDistance || (best && d >= best->distance)) continue;
-    unsigned char area = 0;
-    s->mesh->getPolyArea(ref, &area);
-    best = NavHit{at, d, int(area)};
-  }
-  return best;
+  const NearestPoly found = w.nearest(point, Vec3(maxDistance), &filter, maxDistance);
+  if (!found.surface) return std::nullopt;
+  unsigned char area = 0;
+  found.surface->mesh->getPolyArea(found.ref, &area);
+  return NavHit{Vec3(found.point[0], found.point[1], found.point[2]), found.distance, int(area)};
 }
 
 bool NavWorld::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& points) {
@@ -380,27 +419,12 @@ bool NavWorld::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& poi
   w.buildWaiting();
   points.clear();
   const float ext[3] = {kSearch, kSearch, kSearch};
-  const float a[3] = {from.x, from.y, from.z};
   const float b[3] = {to.x, to.y, to.z};
-  SurfaceRecord* best = nullptr;
-  dtPolyRef startRef = 0;
-  float start[3] = {0, 0, 0};
-  float bestDistance = 1e30f;
-  for (auto& s : w.surfaces) {
-    if (!s->query) continue;
-    dtPolyRef ref = 0;
-    float nearest[3];
-    s->query->findNearestPoly(a, ext, s->crowd->getFilter(0), &ref, nearest);
-    if (!ref) continue;
-    const float d = glm::distance(from, Vec3(nearest[0], nearest[1], nearest[2]));
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = s.get();
-      startRef = ref;
-      dtVcopy(start, nearest);
-    }
-  }
+  const NearestPoly found = w.nearest(from, Vec3(kSearch));
+  SurfaceRecord* best = found.surface;
   if (!best) return false;
+  const dtPolyRef startRef = found.ref;
+  const float* start = found.point;
   const dtQueryFilter* filter = best->crowd->getFilter(0);
   dtNavMeshQuery& q = *best->query;
   dtPolyRef endRef = 0;
@@ -432,31 +456,33 @@ bool NavWorld::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& poi
   return true;
 }
 
+std::optional<float> NavWorld::walkableDistance(const Vec3& from, const Vec3& to) {
+  constexpr int kMaxPolys = 64;
+  constexpr float kSearch = 4.f;  // as for paths
+  Impl& w = *impl_;
+  w.buildWaiting();
+  const NearestPoly found = w.nearest(from, Vec3(kSearch));
+  if (!found.surface) return std::nullopt;
+  const float end[3] = {to.x, to.y, to.z};
+  float t = 0.f, normal[3];
+  dtPolyRef visited[kMaxPolys];
+  int count = 0;
+  const float length = std::hypot(to.x - found.point[0], to.z - found.point[2]);
+  if (dtStatusFailed(found.surface->query->raycast(found.ref, found.point, end, found.surface->crowd->getFilter(0),
+                                                   &t, normal, visited, &count, kMaxPolys)))
+    return 0.f;
+  return length * std::min(t, 1.f);  // past the end, Detour says t = FLT_MAX
+}
+
 std::optional<float> NavWorld::distanceToEdge(const Vec3& point, float maxDistance) {
   constexpr float kSearch = 4.f;
   Impl& w = *impl_;
   w.buildWaiting();
-  const float p[3] = {point.x, point.y, point.z};
-  const float ext[3] = {kSearch, kSearch, kSearch};
-  SurfaceRecord* best = nullptr;
-  dtPolyRef bestRef = 0;
-  float bestPoint[3] = {0, 0, 0};
-  float bestDistance = 1e30f;
-  for (auto& s : w.surfaces) {
-    if (!s->query) continue;
-    dtPolyRef ref = 0;
-    float nearest[3];
-    s->query->findNearestPoly(p, ext, s->crowd->getFilter(0), &ref, nearest);
-    if (!ref) continue;
-    const float d = glm::distance(point, Vec3(nearest[0], nearest[1], nearest[2]));
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = s.get();
-      bestRef = ref;
-      dtVcopy(bestPoint, nearest);
-    }
-  }
+  const NearestPoly found = w.nearest(point, Vec3(kSearch));
+  SurfaceRecord* best = found.surface;
   if (!best) return std::nullopt;
+  const dtPolyRef bestRef = found.ref;
+  const float* bestPoint = found.point;
   float hitDistance = maxDistance;
   float hitPos[3], hitNormal[3];
   if (dtStatusFailed(best->query->findDistanceToWall(bestRef, bestPoint, maxDistance, best->crowd->getFilter(0),
@@ -513,6 +539,7 @@ void NavWorld::removeSurface(NavSurface& s) {
   Access::record(s) = nullptr;
   Access::world(s) = nullptr;
   std::erase_if(w.surfaces, [r](const auto& p) { return p.get() == r; });
+  ++w.meshGeneration;
 }
 
 bool NavWorld::buildSurface(NavSurface& s) {

@@ -63,6 +63,10 @@ class NavWorld : public Subsystem {
   /// ending at the goal (or, when the goal cannot be reached, at the reachable point nearest it), in
   /// `points`. False, with `points` empty, when `from` lies on no mesh.
   bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& points);
+  /// How far one walks from the mesh point nearest `from` (within a few units) straight towards `to`
+  /// before an edge of the mesh stops the way, measured across the floor and up to the whole way;
+  /// nothing when `from` lies on no mesh. Cheaper than a path: one look along the line.
+  std::optional<float> walkableDistance(const Vec3& from, const Vec3& to);
   /// How far the mesh point nearest `point` (within a few units) is from the nearest edge of the mesh
   /// (a wall, an obstacle, a drop), up to `maxDistance`; nothing when `point` lies on no mesh.
   std::optional<float> distanceToEdge(const Vec3& point, float maxDistance);

@@ -71,7 +71,7 @@ btTransform shapeOffset(const ShapeDesc& s) {
 BodyRecord* PhysicsWorld::Impl::bodyFor(const Collider& c, const BodyRecord* except) const {
   for (const Entity* e = &c.entity(); e; e = e->transform().parent())
     for (const auto& comp : e->components())
-      if (auto* b = dynamic_cast<RigidBody*>(comp.get()))
+      if (auto* b = detail::componentAs<RigidBody>(comp.get()))
         if (BodyRecord* r = Access::record(*b); r && r != except) return r;
   return nullptr;
 }

@@ -316,3 +316,49 @@ TEST(Engine, NoHooksRunOnAnEntityDestroyedByAnEarlierComponentsCreate) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A class hierarchy for look-ups by class: a base with two kinds below it, one of them with a second
+/// base before Component (so that its Component part does not start the object).
+class Opener : public furrow::Component {
+  FURROW_COMPONENT(Opener)
+};
+struct Labelled {
+  virtual ~Labelled() = default;
+  std::string label = "plate";
+};
+class Lever : public Opener {
+  FURROW_COMPONENT(Lever)
+};
+class Plate : public Labelled, public Opener {
+  FURROW_COMPONENT(Plate)
+};
+
+TEST(ComponentLookup, FindsEachComponentByItsClassAndByItsBasesWhateverWasAskedFirst) {
+  test::PlatformWorld w;
+  Entity* a = w.engine.createEntity("A");
+  Entity* b = w.engine.createEntity("B");
+  auto* idle = a->addComponent<test::Idle>();
+  auto* plate = a->addComponent<Plate>();
+  auto* lever = b->addComponent<Lever>();
+  // The first answers for a type are kept: ask the base first, then the kinds, then across.
+  EXPECT_EQ(a->getComponent<Opener>(), static_cast<Opener*>(plate));
+  EXPECT_EQ(b->getComponent<Opener>(), static_cast<Opener*>(lever));
+  EXPECT_EQ(a->getComponent<Plate>(), plate);
+  EXPECT_EQ(a->getComponent<Plate>()->label, "plate");
+  EXPECT_EQ(a->getComponent<Lever>(), nullptr);
+  EXPECT_EQ(b->getComponent<Plate>(), nullptr);
+  EXPECT_EQ(b->getComponent<Lever>(), lever);
+  EXPECT_EQ(a->getComponent<test::Idle>(), idle);
+  EXPECT_EQ(dynamic_cast<Labelled*>(a->getComponent<Opener>()), static_cast<Labelled*>(plate));
+  std::vector<Opener*> all;
+  a->getComponents(all);
+  b->getComponents(all);
+  EXPECT_THAT(all, ElementsAre(static_cast<Opener*>(plate), static_cast<Opener*>(lever)));
+  std::vector<furrow::Component*> every;
+  a->getComponents(every);
+  EXPECT_EQ(every.size(), 2u);
+}
+
+}  // namespace

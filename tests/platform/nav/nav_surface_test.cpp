@@ -137,3 +137,44 @@ TEST_F(NavSurfaces, ARoomWithoutFloorHasNoMeshAndSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rooms of one kind share one build wherever they stand: the mesh of a copy is the first one's, moved.
+TEST(NavSurfaceCopies, ARoomPlacedElsewhereHasTheSameMeshMovedWithIt) {
+  nav_test::World w;
+  const Vec3 away(57.3f, 1.25f, -20.f);
+  furrow::Entity* first = w.room(Vec3(0.f));
+  w.box(first, "Pillar", {2, 1, 3}, {4, 2, 2}, layers::kWall);
+  furrow::Entity* second = w.room(away);
+  w.box(second, "Pillar", {2, 1, 3}, {4, 2, 2}, layers::kWall);
+  w.frames(1);
+  ASSERT_EQ(w.nav().surfaceCount(), 2u);
+  for (const Vec3 p : {Vec3(2, 0, 1.5f), Vec3(-6, 0.3f, 8), Vec3(9.5f, 0, -14.5f), Vec3(2, 0, 3)}) {
+    const auto here = w.nav().samplePosition(p, 1.5f);
+    const auto there = w.nav().samplePosition(p + away, 1.5f);
+    ASSERT_EQ(bool(here), bool(there)) << p.x << " " << p.z;
+    if (!here) continue;
+    EXPECT_NEAR(there->position.x, here->position.x + away.x, 1e-3f);
+    EXPECT_NEAR(there->position.y, here->position.y + away.y, 1e-3f);
+    EXPECT_NEAR(there->position.z, here->position.z + away.z, 1e-3f);
+  }
+  // Round the pillar: the same corners.
+  std::vector<Vec3> a, b;
+  ASSERT_TRUE(w.nav().findPath(Vec3(2, 0, -2), Vec3(2, 0, 8), a));
+  ASSERT_TRUE(w.nav().findPath(Vec3(2, 0, -2) + away, Vec3(2, 0, 8) + away, b));
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GT(a.size(), 2u) << "the way goes round the pillar";
+  for (std::size_t i = 0; i < a.size(); ++i)
+    EXPECT_NEAR(glm::distance(b[i], a[i] + away), 0.f, 1e-3f) << "corner " << i;
+  // A copy that changed (its pillar gone) is a mesh of its own; the first keeps its pillar.
+  second->transform().find("Pillar")->setActive(false);
+  ASSERT_TRUE(second->getComponent<furrow::NavSurface>()->build());
+  EXPECT_TRUE(w.nav().samplePosition(Vec3(2, 0, 3) + away, 0.1f));
+  EXPECT_FALSE(w.nav().samplePosition(Vec3(2, 0, 3), 0.1f));
+  std::vector<Vec3> straight;
+  ASSERT_TRUE(w.nav().findPath(Vec3(2, 0, -2) + away, Vec3(2, 0, 8) + away, straight));
+  EXPECT_EQ(straight.size(), 2u);
+}
+
+}  // namespace
