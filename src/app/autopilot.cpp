@@ -7,6 +7,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/services/wall_clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/floating_joystick.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/text.h"
 #include "enemies/enemy_chase.h"
 #include "player/player_script.h"
+#include "progression/energy_refill.h"
 #include "run/end_screen_script.h"
 #include "run/level_script.h"
 
@@ -501,8 +503,21 @@ Decision Autopilot::betweenRuns(const Seen& seen, long long frame) {
   endCounted_ = false;
   reviveTried_.clear();
   if (allPlayed) return {Decision::Kind::Idle, {}, {}, "all runs played"};
+  if (const EnergyRefill* energy = EnergyRefill::instance; energy && energy->energy < energy->energyRequired)
+    return waitForEnergy(*energy);
   if (settled("play", frame) && frame - lastTap_ >= kSceneTapRetryFrames) return tap(*seen.playButton, "play");
   return {Decision::Kind::Idle, {}, {}, "menu"};
+}
+
+Decision Autopilot::waitForEnergy(const EnergyRefill& energy) {
+  // A headless game's clock is moved on to the next point, which the bar adds in this frame: the
+  // wait is counted in the game's time without playing it frame by frame. A real clock is waited for.
+  if (auto* clock = engine_.service<furrow::ManualWallClock>()) {
+    const double seconds = std::max(0.0, double(energy.secondsLeft)) + 0.001;
+    clock->advanceSeconds(seconds);
+    energyWaitSeconds_ += seconds;
+  }
+  return {Decision::Kind::Idle, {}, {}, "waiting for energy"};
 }
 
 Decision Autopilot::decide(const Seen& seen, long long frame) {

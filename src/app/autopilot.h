@@ -11,8 +11,8 @@
 //     gate into the way out;
 //   - a choice screen: tap the best ability offered (in a fixed preference), again until it goes;
 //   - the end-of-run screen: take the revive it offers or decline it, as set; wait through the tally
-//     and the loot, then tap "Back to the farm"; in the menu tap play, until the runs asked for are
-//     played.
+//     and the loot, then tap "Back to the farm"; in the menu tap play (waiting for energy when there
+//     is too little), until the runs asked for are played.
 //
 // Everything it does follows from what it sees and from the engine's frame count: the same seed plays
 // the same game.
@@ -31,6 +31,8 @@ class Engine;
 class Entity;
 class ScriptedInput;
 }  // namespace furrow
+
+class EnergyRefill;
 
 namespace autopilot {
 
@@ -162,6 +164,8 @@ class Autopilot : public furrow::Subsystem {
 
   /// Runs whose end screen finished its tally and loot.
   int runsEnded() const { return runsEnded_; }
+  /// Seconds of wall-clock time waited for energy so far.
+  double energyWaitSeconds() const { return energyWaitSeconds_; }
 
   /// Just before input is polled: looks, decides and scripts this frame's pointer events.
   furrow::FrameSlot frameSlot() const override { return furrow::frame_slots::kAutopilot; }
@@ -183,6 +187,8 @@ class Autopilot : public furrow::Subsystem {
   void lookAtScreen(Seen& s, furrow::Entity* choice) const;
   /// The end screen and the menu: the revive, the way back and play.
   Decision betweenRuns(const Seen& seen, long long frame);
+  /// Too little energy to enter: waits for the next point.
+  Decision waitForEnergy(const EnergyRefill& energy);
   /// True once the screen `key` has been looked at for kSettleFrames.
   bool settled(const std::string& key, long long frame);
   Decision fight(const Seen& seen, long long frame);
@@ -197,6 +203,7 @@ class Autopilot : public furrow::Subsystem {
   Plan plan_;
   Decision last_;
   int runsEnded_ = 0;
+  double energyWaitSeconds_ = 0.0;
   bool endCounted_ = false;             // the end screen up now was counted
   std::set<std::string> reviveTried_;   // revive buttons tapped on the offer up now
   std::string settleKey_;

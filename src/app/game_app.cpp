@@ -25,6 +25,7 @@
 #include "platform/render/sprite_library.h"
 #include "platform/render/window.h"
 #include "platform/services/rewarded_video.h"
+#include "platform/services/wall_clock.h"
 #include "platform/services/web_page_opener.h"
 #include "platform/services/world_services.h"
 #include "platform/storage/atomic_file.h"
@@ -41,6 +42,7 @@
 #include "enemies/enemy_components.h"
 #include "menus/menu_components.h"
 #include "player/player_components.h"
+#include "progression/progression_components.h"
 #include "run/run_components.h"
 #include "shell/shell_components.h"
 
@@ -130,6 +132,7 @@ void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   registerPlayerComponents(registry);
   registerEnemyComponents(registry);
   registerMenuComponents(registry);
+  registerProgressionComponents(registry);
 }
 
 int GameApp::run() {
@@ -324,6 +327,13 @@ void GameApp::addGameServices(bool windowed) {
   // Rewarded videos come from the sandbox: always ready; in a window a card says no ad is shown.
   video_ = std::make_unique<furrow::SandboxRewardedVideo>(e, windowed ? "Services/VideoCard" : "");
   e.setService<furrow::RewardedVideo>(video_.get());
+  // A headless game plays faster than real time: its wall clock starts now and moves by the game time
+  // it plays (and the built-in player's waits), so energy refills as it would for a person playing.
+  if (!windowed) {
+    clock_ = std::make_unique<furrow::ManualWallClock>(furrow::WallClock::system().nowTicks());
+    e.setService<furrow::WallClock>(clock_.get());
+    e.setService<furrow::ManualWallClock>(clock_.get());
+  }
 }
 
 bool GameApp::openWindow(std::string& why) {
@@ -363,7 +373,9 @@ long long GameApp::runHeadless() {
                                              : kDefaultHeadlessFrames;
   long long ran = 0;
   while (ran < frames && !e.quitRequested()) {
-    e.runFrame(replayFrameTime(ran).value_or(kHeadlessFrameSeconds));
+    const float dt = replayFrameTime(ran).value_or(kHeadlessFrameSeconds);
+    e.runFrame(dt);
+    if (clock_) clock_->advanceSeconds(dt);
     ++ran;
     if (untilRunOver && runOver()) break;
     if (untilScriptDone && script_->finished()) break;

@@ -18,6 +18,7 @@ class AnimationSystem;
 class AudioSystem;
 class WebPageOpener;
 class SandboxRewardedVideo;
+class ManualWallClock;
 namespace ui {
 class EventSystem;
 class UiRenderer;
@@ -98,6 +99,7 @@ class GameApp {
   std::unique_ptr<furrow::ui::UiRenderer> uiRenderer_;
   std::unique_ptr<furrow::WebPageOpener> webPages_;
   std::unique_ptr<furrow::SandboxRewardedVideo> video_;
+  std::unique_ptr<furrow::ManualWallClock> clock_;  // headless only
   std::unique_ptr<autopilot::Autopilot> autopilot_;
   std::unique_ptr<RunReport> report_;
   std::vector<ScriptStep> scriptSteps_;
