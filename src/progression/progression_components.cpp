@@ -3,6 +3,9 @@
 #include "platform/core/component_registry.h"
 #include "progression/ability_button_script.h"
 #include "progression/ability_tracker.h"
+#include "progression/battle_pass_get_reward.h"
+#include "progression/battle_pass_kill_counter.h"
+#include "progression/battle_pass_reward_controller.h"
 #include "progression/energy_refill.h"
 #include "progression/open_level.h"
 #include "progression/purchase_energy.h"
@@ -13,4 +16,7 @@ void registerProgressionComponents(furrow::ComponentRegistry& registry) {
   registry.add<OpenLevel>();
   registry.add<AbilityTracker>();
   registry.add<AbilityButtonScript>();
+  registry.add<BattlePassKillCounter>();
+  registry.add<BattlePassRewardController>();
+  registry.add<BattlePassGetReward>();
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/player_script.h"
+#include "progression/battle_pass_kill_counter.h"
 #include "run/level_script.h"
 #include "shell/account_levels.h"
 #include "shell/balance.h"
@@ -247,6 +248,7 @@ void EndScreenScript::ShowExpAddition() {
     furrow::KeyValueStore::Transaction tally(engine().store());
     if (pa) pa->AddExp(e);
     BankCoins(coins);
+    BattlePassKillCounter::HoldRunKills(engine().store());
   }
   startRoutine(ExpBar());
 }
