@@ -3,6 +3,7 @@
 #include "platform/core/component_registry.h"
 #include "progression/ability_button_script.h"
 #include "progression/ability_tracker.h"
+#include "progression/achievement_script.h"
 #include "progression/battle_pass_get_reward.h"
 #include "progression/battle_pass_kill_counter.h"
 #include "progression/battle_pass_reward_controller.h"
@@ -19,4 +20,5 @@ void registerProgressionComponents(furrow::ComponentRegistry& registry) {
   registry.add<BattlePassKillCounter>();
   registry.add<BattlePassRewardController>();
   registry.add<BattlePassGetReward>();
+  registry.add<AchievementScript>();
 }
