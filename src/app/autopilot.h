@@ -105,6 +105,18 @@ struct Plan {
   int runs = 1;
   /// The revive buttons to try on the end screen, first choice first; empty: decline.
   std::vector<std::string> revive;
+  /// In the menu, before play: buy the talents it can afford along the tree, claim the battle pass's
+  /// rewards and the achievements that are ready, and take the video refill when energy is short.
+  bool meta = false;
+};
+
+/// What the player did in the menu before a run.
+struct MenuVisit {
+  /// Energy when play was pressed (before the entry's price).
+  int energyBefore = 0;
+  /// The menu actions in order: "talent 3", "pass reward 2 normal", "achievement ScouredGreens",
+  /// "video refill", "waited 540 s for energy".
+  std::vector<std::string> actions;
 };
 
 /// The revive buttons for a setting: "none", "any", "video", "crystals" or "harvest".
@@ -166,6 +178,8 @@ class Autopilot : public furrow::Subsystem {
   int runsEnded() const { return runsEnded_; }
   /// Seconds of wall-clock time waited for energy so far.
   double energyWaitSeconds() const { return energyWaitSeconds_; }
+  /// The menu visit that led to the run in progress (empty before the first play press).
+  const std::optional<MenuVisit>& lastMenuVisit() const { return lastVisit_; }
 
   /// Just before input is polled: looks, decides and scripts this frame's pointer events.
   furrow::FrameSlot frameSlot() const override { return furrow::frame_slots::kAutopilot; }
@@ -189,6 +203,10 @@ class Autopilot : public furrow::Subsystem {
   Decision betweenRuns(const Seen& seen, long long frame);
   /// Too little energy to enter: waits for the next point.
   Decision waitForEnergy(const EnergyRefill& energy);
+  /// With the meta plan: the next menu action, if there is one left (a press of a menu button).
+  std::optional<Decision> menuAction(long long frame);
+  /// Presses a button as a click would; false when it is missing or not interactable.
+  bool press(furrow::Entity* button, const std::string& action);
   /// True once the screen `key` has been looked at for kSettleFrames.
   bool settled(const std::string& key, long long frame);
   Decision fight(const Seen& seen, long long frame);
@@ -204,6 +222,12 @@ class Autopilot : public furrow::Subsystem {
   Decision last_;
   int runsEnded_ = 0;
   double energyWaitSeconds_ = 0.0;
+  MenuVisit visit_;                     // the menu visit going on
+  std::optional<MenuVisit> lastVisit_;  // the one that led to the current run
+  double visitWaitSeconds_ = 0.0;
+  long long achievementsOpenSince_ = -1;  // the achievements pop-up was opened at this frame
+  bool achievementsDone_ = false;
+  long long nextMenuAction_ = 0;
   bool endCounted_ = false;             // the end screen up now was counted
   std::set<std::string> reviveTried_;   // revive buttons tapped on the offer up now
   std::string settleKey_;

@@ -69,6 +69,11 @@ F11 toggles fullscreen.
                      "No thanks"; the default), video (the video revive when it is offered), crystals
                      or harvest (pay with that currency), any (the video, else crystals, else harvest
                      points); a revive that cannot be paid for is declined
+  --meta WHAT        with --autoplay: what the built-in player does in the menu before play: none
+                     (the default: only play, waiting for energy when short) or all (also buys the
+                     talents it can afford along the tree, claims the battle pass's rewards and the
+                     achievements that are ready, and takes the video refill when energy is short);
+                     with all, the report also gives each run's energyBefore, loadout and menuActions
   --report FILE      at exit, write a JSON summary of each run to FILE: chapter, seed, stage reached,
                      kills, coins, level, abilities, whether a revive was taken,
                      the harvest points banked, the account level after the tally, the items looted,
@@ -199,6 +204,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       }
       cl.revive = *r;
       cl.reviveGiven = true;
+    } else if (a == "--meta") {
+      if (!value(v)) return std::nullopt;
+      if (v != "all" && v != "none") {
+        error = "--meta needs all or none, not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.meta = v == "all";
+      cl.metaGiven = true;
     } else if (a == "--width" || a == "--height") {
       int n = 0;
       if (!value(v)) return std::nullopt;
@@ -242,8 +255,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     error = "--out goes with --render-sound NAME";
     return std::nullopt;
   }
-  if ((cl.runsGiven || cl.reviveGiven) && !cl.autoplay) {
-    error = std::string(cl.runsGiven ? "--runs" : "--revive") + " goes with --autoplay";
+  if ((cl.runsGiven || cl.reviveGiven || cl.metaGiven) && !cl.autoplay) {
+    error = std::string(cl.runsGiven ? "--runs" : cl.reviveGiven ? "--revive" : "--meta") + " goes with --autoplay";
     return std::nullopt;
   }
   if (cl.replay && (cl.autoplay || cl.inputScript)) {

@@ -36,6 +36,10 @@ struct CommandLine {
   enum class Revive { None, Any, Video, Crystals, Harvest };
   Revive revive = Revive::None;
   bool reviveGiven = false;
+  /// With --autoplay: the built-in player also does the menu's progression between runs ("all"),
+  /// and the report tells each run's energy, loadout and menu actions.
+  bool meta = false;
+  bool metaGiven = false;
   /// At exit, write a JSON summary of every run played to this file.
   std::optional<std::string> report;
   /// Steps of scripted input (taps, drags, swipes, keys, waits, screenshots, dumps) played in order.

@@ -172,6 +172,7 @@ int GameApp::run() {
   if (renderer_) e.addSubsystem(renderer_.get());
   if (options_.report) {
     report_ = std::make_unique<RunReport>(e, seed);
+    if (autopilot_ && options_.meta) report_->reportMenuVisits(autopilot_.get());
     e.addSubsystem(report_.get());
   }
 
@@ -282,6 +283,7 @@ void GameApp::addCommonServices() {
     autopilot::Plan plan;
     plan.runs = options_.runs;
     plan.revive = autopilot::reviveButtons(reviveName(options_.revive));
+    plan.meta = options_.meta;
     autopilot_ = std::make_unique<autopilot::Autopilot>(e, *scriptedInput_, std::move(plan));
     e.addSubsystem(autopilot_.get());
   }

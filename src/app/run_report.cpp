@@ -1,5 +1,7 @@
 #include "app/run_report.h"
 
+#include "app/autopilot.h"
+
 #include <fstream>
 
 #include "equipment/item_database.h"
@@ -30,6 +32,18 @@ void RunReport::run(furrow::Engine& engine) {
     RunRecord r;
     r.seed = seed_;
     r.tutorial = engine.store().getInt(keys::FirstTime, 0) != 1;
+    if (pilot_) {
+      // The loadout is the profile's as the run begins; the energy is the menu's at the entry.
+      if (const PlayerAttributes* pa = PlayerAttributes::pa) {
+        r.power = pa->power;
+        r.health = pa->health;
+        r.pet1Power = pa->pet1Power;
+        r.pet2Power = pa->pet2Power;
+      }
+      const auto& visit = pilot_->lastMenuVisit();
+      r.energyBefore = visit && !r.tutorial ? visit->energyBefore : engine.store().getInt(keys::Energy, 50);
+      if (visit && !r.tutorial) r.menuActions = visit->actions;
+    }
     runs_.push_back(r);
     startFrame_ = time.frameCount();
     startTime_ = time.time();
@@ -107,6 +121,11 @@ nlohmann::ordered_json RunReport::toJson(double wallSeconds) const {
     j["itemsLooted"] = r.itemsLooted;
     j["frames"] = r.frames;
     j["gameSeconds"] = r.gameSeconds;
+    if (pilot_) {
+      j["energyBefore"] = r.energyBefore;
+      j["loadout"] = {{"power", r.power}, {"health", r.health}, {"pet1Power", r.pet1Power}, {"pet2Power", r.pet2Power}};
+      j["menuActions"] = r.menuActions;
+    }
     runs.push_back(std::move(j));
   }
   nlohmann::ordered_json out;

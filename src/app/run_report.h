@@ -13,6 +13,9 @@
 namespace furrow {
 class Engine;
 }
+namespace autopilot {
+class Autopilot;
+}
 
 /// What one run reached.
 struct RunRecord {
@@ -44,6 +47,11 @@ struct RunRecord {
   /// frame seen).
   long long frames = 0;
   double gameSeconds = 0.0;
+  // With the built-in player's menu visits reported: energy at the entry, the loadout the run began
+  // with, and what was done in the menu before it.
+  int energyBefore = 0;
+  int power = 0, health = 0, pet1Power = 0, pet2Power = 0;
+  std::vector<std::string> menuActions;
 };
 
 class RunReport : public furrow::Subsystem {
@@ -57,6 +65,9 @@ class RunReport : public furrow::Subsystem {
   /// Last of the frame: takes the state of the run in the battle scene, if one is on.
   furrow::FrameSlot frameSlot() const override { return furrow::frame_slots::kRunReport; }
   void run(furrow::Engine& engine) override;
+  /// Adds each run's energy before entry, loadout and the menu actions before it, from `pilot`'s
+  /// menu visits (it must outlive the report).
+  void reportMenuVisits(const autopilot::Autopilot* pilot) { pilot_ = pilot; }
 
   const std::vector<RunRecord>& runs() const { return runs_; }
   /// The run in progress or the last one; nullptr before any.
@@ -72,6 +83,7 @@ class RunReport : public furrow::Subsystem {
  private:
   furrow::Engine& engine_;
   std::uint64_t seed_;
+  const autopilot::Autopilot* pilot_ = nullptr;
   int listener_ = 0;
   std::vector<RunRecord> runs_;
   long long loads_ = 0;         // scene loads so far

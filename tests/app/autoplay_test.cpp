@@ -689,4 +689,30 @@ TEST(Autoplay, TakesTheReviveItIsToldToAndThePriceIsPaidFromTheStore) {
   expectBanked(report, data, dir, 1000);
 }
 
+TEST(Autoplay, WithTheMetaPlanItDoesTheMenusProgressionAndTheReportTellsIt) {
+  // A pass level and an achievement to claim, harvest points for one talent, too little energy.
+  const fs::path dir = freshFolder("autoplay-meta");
+  const fs::path data = dataFolder(dir, true,
+                                   std::string(kShortRuns) + ",('HarvestPoints','int',1200),('Energy','int',5),"
+                                   "('BattlePassLevel','int',1),('ScouredGreensProgress','int',30)");
+  const auto report = launch(dir, data, {"--runs", "2", "--seed", "5", "--meta", "all"});
+  ASSERT_TRUE(report.contains("runs"));
+  ASSERT_EQ(report["runs"].size(), 2u) << report.dump();
+  const auto& first = report["runs"][0];
+  EXPECT_THAT(first["menuActions"].get<std::vector<std::string>>(),
+              ::testing::ElementsAre("pass reward 1 normal", "pass reward 1 paid", "achievement Scoured Greens",
+                                     "talent 0", "video refill"));
+  EXPECT_EQ(first["energyBefore"], 15) << "5 and the video's 10";
+  EXPECT_EQ(first["loadout"]["power"], 55) << "the power talent's 10 per cent";
+  EXPECT_EQ(first["loadout"]["health"], 150);
+  for (const char* key : {"pet1Power", "pet2Power"}) EXPECT_TRUE(first["loadout"][key].is_number()) << key;
+  EXPECT_EQ(storedInt(data, "Purchased0", 0), 1);
+  EXPECT_EQ(storedInt(data, "NormalRewardCollected1", 0), 1);
+  // The next visit claims the achievement's second tier (30 of 20).
+  EXPECT_THAT(report["runs"][1]["menuActions"].get<std::vector<std::string>>(),
+              ::testing::Contains("achievement Scoured Greens"));
+  EXPECT_EQ(storedInt(data, "ScouredGreensTier", 0), 2);
+  EXPECT_EQ(storedInt(data, "Crystals", 0), 20 + 10 + 20) << "the pass's 20 and the achievement's 10 and 20";
+}
+
 }  // namespace

@@ -83,6 +83,7 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         Bad{{"--autoplay", "--revive", "maybe"}, "--revive needs one of none, any, video, crystals, harvest"},
         Bad{{"--autoplay", "--revive"}, "--revive needs a value"},
         Bad{{"--revive", "any"}, "--revive goes with --autoplay"},
+        Bad{{"--autoplay", "--meta", "some"}, "--meta needs all or none"}, Bad{{"--meta", "all"}, "--meta goes with --autoplay"},
         Bad{{"--input-script"}, "--input-script needs a value"}, Bad{{"--record"}, "--record needs a value"},
         Bad{{"--replay", "r.json", "--autoplay"}, "it does not go with --autoplay"},
         Bad{{"--replay", "r.json", "--input-script", "s.json"}, "it does not go with --input-script"}}) {
