@@ -8,6 +8,8 @@
 #include "platform/input/scripted_input.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/services/rewarded_video.h"
+#include "platform/services/wall_clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/floating_joystick.h"
@@ -18,6 +20,14 @@
 #include "player/ability_table.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
+#include "progression/ability_button_script.h"
+#include "progression/ability_tracker.h"
+#include "progression/achievement_script.h"
+#include "progression/battle_pass_get_reward.h"
+#include "progression/energy_refill.h"
+#include "progression/open_level.h"
+#include "progression/purchase_energy.h"
+#include "shell/player_attributes.h"
 #include "run/end_screen_script.h"
 #include "run/level_script.h"
 
@@ -507,7 +517,7 @@ Decision Autopilot::betweenRuns(const Seen& seen, long long frame) {
     std::optional<Decision> work = menu_->next(frame);
     for (const std::string& action : menu_->takeActions()) {
       engine_.log().info("autopilot: menu: " + action);
-      if (menuSink_) menuSink_(action);
+      visit_.actions.push_back(action);
     }
     if (work) {
       if (work->kind == Decision::Kind::Tap) lastTap_ = frame;
@@ -515,14 +525,138 @@ Decision Autopilot::betweenRuns(const Seen& seen, long long frame) {
     }
     menuDone_ = true;
   }
-  if (!seen.playButton) return {Decision::Kind::Idle, {}, {}, "menu"};
-  if (settled("play", frame) && frame - lastTap_ >= kSceneTapRetryFrames) return tap(*seen.playButton, "play");
+  if (!settled("play", frame)) return {Decision::Kind::Idle, {}, {}, "menu"};
+  if (Entity* play = engine_.find("Canvas/Pages/Panel/MainPage/PlayButton"))
+    if (const OpenLevel* entry = play->getComponent<OpenLevel>(); entry && entry->loadingScene)
+      return {Decision::Kind::Idle, {}, {}, "entering"};
+  if (plan_.meta)
+    if (auto action = menuAction(frame)) return *action;
+  if (const EnergyRefill* energy = EnergyRefill::instance; energy && energy->energy < energy->energyRequired)
+    return waitForEnergy(*energy);
+  if (!seen.playButton) return {Decision::Kind::Idle, {}, {}, "menu covered"};
+  if (frame - lastTap_ >= kSceneTapRetryFrames) {
+    if (const EnergyRefill* energy = EnergyRefill::instance) visit_.energyBefore = energy->energy;
+    if (visitWaitSeconds_ > 0.0) {
+      visit_.actions.push_back("waited " + std::to_string(int(std::lround(visitWaitSeconds_))) + " s for energy");
+      visitWaitSeconds_ = 0.0;
+    }
+    lastVisit_ = visit_;
+    visit_ = {};
+    achievementsDone_ = false;
+    achievementsOpenSince_ = -1;
+    return tap(*seen.playButton, "play");
+  }
   return {Decision::Kind::Idle, {}, {}, "menu"};
+}
+
+Decision Autopilot::waitForEnergy(const EnergyRefill& energy) {
+  // A headless game's clock is moved on to the next point, which the bar adds in this frame: the
+  // wait is counted in the game's time without playing it frame by frame. A real clock is waited for.
+  if (auto* clock = engine_.service<furrow::ManualWallClock>()) {
+    const double seconds = std::max(0.0, double(energy.secondsLeft)) + 0.001;
+    clock->advanceSeconds(seconds);
+    energyWaitSeconds_ += seconds;
+    visitWaitSeconds_ += seconds;
+  }
+  return {Decision::Kind::Idle, {}, {}, "waiting for energy"};
+}
+
+bool Autopilot::press(furrow::Entity* button, const std::string& action) {
+  auto* b = button ? button->getComponent<furrow::ui::Button>() : nullptr;
+  if (!b || !b->interactable || !button->activeInHierarchy()) return false;
+  b->press();
+  if (!action.empty()) {
+    visit_.actions.push_back(action);
+    engine_.log().info("autopilot: " + action);
+  }
+  return true;
+}
+
+std::optional<Decision> Autopilot::menuAction(long long frame) {
+  // One press every few frames, as a person goes through the menu.
+  constexpr long long kMenuActionFrames = 3;
+  if (frame < nextMenuAction_) return Decision{Decision::Kind::Idle, {}, {}, "menu"};
+  nextMenuAction_ = frame + kMenuActionFrames;
+  const Decision acted{Decision::Kind::Idle, {}, {}, "menu action"};
+  auto all = [&](auto* type) {
+    using T = std::remove_pointer_t<decltype(type)>;
+    std::vector<T*> out;
+    for (Entity* root : engine_.roots()) {
+      std::vector<T*> some;
+      root->getComponentsInChildren<T>(some, true);
+      out.insert(out.end(), some.begin(), some.end());
+    }
+    return out;
+  };
+  // The battle pass: every reward reached and not yet collected.
+  for (BattlePassGetReward* r : all(static_cast<BattlePassGetReward*>(nullptr)))
+    if (press(&r->entity(), "pass reward " + std::to_string(r->thisRewardLevel) + (r->thisPaid ? " paid" : " normal")))
+      return acted;
+  // Achievements: open the pop-up, claim what is ready, let the crystals fly, close it.
+  if (!achievementsDone_) {
+    Entity* popUp = engine_.find("FrontFrontCanvas/PopUp");
+    Entity* pane = popUp ? popUp->transform().find("Achievements") : nullptr;
+    const auto rows = all(static_cast<AchievementScript*>(nullptr));
+    const bool anyReady = std::any_of(rows.begin(), rows.end(), [](const AchievementScript* a) { return a->Ready(); });
+    constexpr long long kOpenFrames = 30;
+    constexpr long long kCrystalFlightFrames = 90;
+    if (achievementsOpenSince_ < 0) {
+      if (!pane || !anyReady) {
+        achievementsDone_ = true;
+      } else {
+        press(engine_.find("Canvas/Pages/Panel/MainPage/AchievementsButton"), "");
+        achievementsOpenSince_ = frame;
+        return acted;
+      }
+    } else if (pane->activeInHierarchy()) {
+      for (AchievementScript* a : rows)
+        if (a->Ready()) {
+          const furrow::ui::Text* title = a->achievementTitle.get();
+          if (press(a->claimButton.get(), "achievement " + (title ? title->text : std::string()))) return acted;
+        }
+      if (frame - achievementsOpenSince_ < kCrystalFlightFrames) return acted;
+      press(pane->transform().find("Frame/Close"), "");
+      achievementsDone_ = true;
+      return acted;
+    } else if (frame - achievementsOpenSince_ > kOpenFrames) {
+      achievementsDone_ = true;  // the pop-up never opened
+    } else {
+      return acted;
+    }
+  }
+  // Talents: the first one along the tree that can be bought, while the harvest points last.
+  if (AbilityTracker* tracker = AbilityTracker::at; tracker && PlayerAttributes::pa) {
+    const PlayerAttributes& pa = *PlayerAttributes::pa;
+    AbilityButtonScript* best = nullptr;
+    for (AbilityButtonScript* t : all(static_cast<AbilityButtonScript*>(nullptr)))
+      if (t->unlocked && !t->purchased && (!best || t->key < best->key)) best = t;
+    if (best && pa.harvestPoints >= pa.upgradeCost) {
+      press(&best->entity(), "");
+      if (press(tracker->button.get() ? &tracker->button->entity() : nullptr, "talent " + std::to_string(best->key)))
+        return acted;
+    }
+  }
+  // Energy short: the video refill when a video is ready.
+  if (EnergyRefill* energy = EnergyRefill::instance; energy && energy->energy < energy->energyRequired) {
+    auto* video = engine_.service<furrow::RewardedVideo>();
+    if (PurchaseEnergy* shop = PurchaseEnergy::instance; shop && video && video->IsReady("rewardedVideo")) {
+      Entity* window = shop->entity().transform().find("Window");
+      if (window && !window->activeSelf()) {
+        press(&energy->entity(), "");
+        return acted;
+      }
+      if (window && press(window->transform().find("Frame/VideoOffer/Button"), "video refill")) {
+        press(window->transform().find("Frame/Close"), "");
+        return acted;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 Decision Autopilot::decide(const Seen& seen, long long frame) {
   now_ = frame;
-  if (seen.endScreen || (seen.playButton && !seen.inBattle) || (plan_.meta && seen.inMenu && !seen.inBattle)) {
+  if (seen.endScreen || (!seen.inBattle && (seen.playButton || (plan_.meta && (seen.inMenu || EnergyRefill::instance))))) {
     quietSince_ = clearSince_ = -1;
     runUntil_ = -1;
     runDirection_ = Vec3(0.f);

@@ -11,8 +11,8 @@
 //     gate into the way out;
 //   - a choice screen: tap the best ability offered (in a fixed preference), again until it goes;
 //   - the end-of-run screen: take the revive it offers or decline it, as set; wait through the tally
-//     and the loot, then tap "Back to the farm"; in the menu tap play, until the runs asked for are
-//     played.
+//     and the loot, then tap "Back to the farm"; in the menu tap play (waiting for energy when there
+//     is too little), until the runs asked for are played.
 //
 // Everything it does follows from what it sees and from the engine's frame count: the same seed plays
 // the same game.
@@ -34,6 +34,8 @@ class Engine;
 class Entity;
 class ScriptedInput;
 }  // namespace furrow
+
+class EnergyRefill;
 
 namespace autopilot {
 
@@ -108,8 +110,19 @@ struct Plan {
   int runs = 1;
   /// The revive buttons to try on the end screen, first choice first; empty: decline.
   std::vector<std::string> revive;
-  /// Between runs the player also works its farm in the menu (chests, equipment, upgrades).
+  /// In the menu, before play: work the farm (chests, equipment, upgrades), buy the talents it can
+  /// afford along the tree, claim the battle pass's rewards and the achievements that are ready, and
+  /// take the video refill when energy is short.
   bool meta = false;
+};
+
+/// What the player did in the menu before a run.
+struct MenuVisit {
+  /// Energy when play was pressed (before the entry's price).
+  int energyBefore = 0;
+  /// The menu actions in order: "talent 3", "pass reward 2 normal", "achievement ScouredGreens",
+  /// "video refill", "waited 540 s for energy".
+  std::vector<std::string> actions;
 };
 
 /// The revive buttons for a setting: "none", "any", "video", "crystals" or "harvest".
@@ -174,6 +187,10 @@ class Autopilot : public furrow::Subsystem {
 
   /// Runs whose end screen finished its tally and loot.
   int runsEnded() const { return runsEnded_; }
+  /// Seconds of wall-clock time waited for energy so far.
+  double energyWaitSeconds() const { return energyWaitSeconds_; }
+  /// The menu visit that led to the run in progress (empty before the first play press).
+  const std::optional<MenuVisit>& lastMenuVisit() const { return lastVisit_; }
 
   /// Just before input is polled: looks, decides and scripts this frame's pointer events.
   furrow::FrameSlot frameSlot() const override { return furrow::frame_slots::kAutopilot; }
@@ -189,7 +206,6 @@ class Autopilot : public furrow::Subsystem {
   /// The last decision made (tests, debugging).
   const Decision& lastDecision() const { return last_; }
   /// Told each thing done in the menu (--meta all), as it is done.
-  void setMenuActionSink(std::function<void(const std::string&)> sink) { menuSink_ = std::move(sink); }
 
  private:
   /// The screen's part of what is seen: the buttons of the choice screen `choice` (if there is one)
@@ -197,6 +213,12 @@ class Autopilot : public furrow::Subsystem {
   void lookAtScreen(Seen& s, furrow::Entity* choice) const;
   /// The end screen and the menu: the revive, the way back and play.
   Decision betweenRuns(const Seen& seen, long long frame);
+  /// Too little energy to enter: waits for the next point.
+  Decision waitForEnergy(const EnergyRefill& energy);
+  /// With the meta plan: the next menu action, if there is one left (a press of a menu button).
+  std::optional<Decision> menuAction(long long frame);
+  /// Presses a button as a click would; false when it is missing or not interactable.
+  bool press(furrow::Entity* button, const std::string& action);
   /// True once the screen `key` has been looked at for kSettleFrames.
   bool settled(const std::string& key, long long frame);
   Decision fight(const Seen& seen, long long frame);
@@ -211,9 +233,15 @@ class Autopilot : public furrow::Subsystem {
   Plan plan_;
   std::unique_ptr<MenuPlayer> menu_;
   bool menuDone_ = false;
-  std::function<void(const std::string&)> menuSink_;
   Decision last_;
   int runsEnded_ = 0;
+  double energyWaitSeconds_ = 0.0;
+  MenuVisit visit_;                     // the menu visit going on
+  std::optional<MenuVisit> lastVisit_;  // the one that led to the current run
+  double visitWaitSeconds_ = 0.0;
+  long long achievementsOpenSince_ = -1;  // the achievements pop-up was opened at this frame
+  bool achievementsDone_ = false;
+  long long nextMenuAction_ = 0;
   bool endCounted_ = false;             // the end screen up now was counted
   std::set<std::string> reviveTried_;   // revive buttons tapped on the offer up now
   std::string settleKey_;

@@ -70,9 +70,12 @@ F11 toggles fullscreen.
                      or harvest (pay with that currency), any (the video, else crystals, else harvest
                      points); a revive that cannot be paid for is declined
   --meta WHICH       with --autoplay: what the built-in player does in the menu between runs: none (only
-                     tap play; the default) or all (open the chests its crystals pay for, equip the
-                     strongest items and pets, upgrade equipped items while harvest points last above
-                     the next talent's price; the report lists it as "menuActions" of the next run)
+                     tap play, waiting for energy when short; the default) or all (also open the chests
+                     its crystals pay for, equip the strongest items and pets, upgrade equipped items
+                     while harvest points last above the next talent's price, buy the talents it can
+                     afford along the tree, claim the battle pass's rewards and the achievements that
+                     are ready, and take the video refill when energy is short); with all, the report
+                     also gives each run's energyBefore, loadout and menuActions
   --store-sandbox HOW
                      how the sandbox store ends a purchase where no card asks the player (headless):
                      complete (the default), cancel or fail; no money is ever charged

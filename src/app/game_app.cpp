@@ -28,6 +28,7 @@
 #include "platform/render/window.h"
 #include "platform/services/in_app_purchasing.h"
 #include "platform/services/rewarded_video.h"
+#include "platform/services/wall_clock.h"
 #include "platform/services/web_page_opener.h"
 #include "platform/services/world_services.h"
 #include "platform/storage/atomic_file.h"
@@ -140,10 +141,10 @@ void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   registerBattleComponents(registry);
   registerEquipmentComponents(registry);
   registerShellComponents(registry);
+  registerMenuComponents(registry);
   registerProgressionComponents(registry);
   registerStoreComponents(registry);
   registerInventoryComponents(registry);
-  registerMenuComponents(registry);
   registerPlayerComponents(registry);
   registerEnemyComponents(registry);
   registerRunComponents(registry);
@@ -190,9 +191,8 @@ int GameApp::run() {
   if (renderer_) e.addSubsystem(renderer_.get());
   if (options_.report) {
     report_ = std::make_unique<RunReport>(e, seed);
+    if (autopilot_ && options_.meta) report_->reportMenuVisits(autopilot_.get());
     e.addSubsystem(report_.get());
-    report_->setMenuActionsShown(options_.meta);
-    if (autopilot_) autopilot_->setMenuActionSink([r = report_.get()](const std::string& a) { r->addMenuAction(a); });
   }
 
   e.log().info("furrow: content " + e.templates().assetDir().string() + ", data folder " + dataFolder_.string() +
@@ -358,6 +358,13 @@ void GameApp::addGameServices(bool windowed) {
                                                          : furrow::SandboxInAppPurchasing::Outcome::Complete;
   purchasing_ = std::make_unique<furrow::SandboxInAppPurchasing>(e, windowed, outcome);
   e.setService<furrow::InAppPurchasing>(purchasing_.get());
+  // A headless game plays faster than real time: its wall clock starts now and moves by the game time
+  // it plays (and the built-in player's waits), so energy refills as it would for a person playing.
+  if (!windowed) {
+    clock_ = std::make_unique<furrow::ManualWallClock>(furrow::WallClock::system().nowTicks());
+    e.setService<furrow::WallClock>(clock_.get());
+    e.setService<furrow::ManualWallClock>(clock_.get());
+  }
 }
 
 bool GameApp::openWindow(std::string& why) {
@@ -400,7 +407,9 @@ long long GameApp::runHeadless() {
                                              : kDefaultHeadlessFrames;
   long long ran = 0;
   while (ran < frames && !e.quitRequested()) {
-    e.runFrame(replayFrameTime(ran).value_or(kHeadlessFrameSeconds));
+    const float dt = replayFrameTime(ran).value_or(kHeadlessFrameSeconds);
+    e.runFrame(dt);
+    if (clock_) clock_->advanceSeconds(dt);
     ++ran;
     crashIfAsked(ran);
     if (untilRunOver && runOver()) break;

@@ -19,6 +19,7 @@ class AudioSystem;
 class WebPageOpener;
 class SandboxRewardedVideo;
 class SandboxInAppPurchasing;
+class ManualWallClock;
 namespace ui {
 class EventSystem;
 class UiRenderer;
@@ -102,6 +103,7 @@ class GameApp {
   std::unique_ptr<furrow::WebPageOpener> webPages_;
   std::unique_ptr<furrow::SandboxRewardedVideo> video_;
   std::unique_ptr<furrow::SandboxInAppPurchasing> purchasing_;
+  std::unique_ptr<furrow::ManualWallClock> clock_;  // headless only
   std::unique_ptr<autopilot::Autopilot> autopilot_;
   std::unique_ptr<RunReport> report_;
   std::vector<ScriptStep> scriptSteps_;

@@ -1,5 +1,7 @@
 #include "app/run_report.h"
 
+#include "app/autopilot.h"
+
 #include <fstream>
 
 #include "equipment/item_database.h"
@@ -8,7 +10,7 @@
 #include "player/player_abilities.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
-#include "battle/battle_pass_kill_counter.h"
+#include "progression/battle_pass_kill_counter.h"
 #include "run/end_screen_script.h"
 #include "run/level_script.h"
 #include "shell/player_attributes.h"
@@ -32,8 +34,18 @@ void RunReport::run(furrow::Engine& engine) {
     RunRecord r;
     r.seed = seed_;
     r.tutorial = engine.store().getInt(keys::FirstTime, 0) != 1;
-    r.menuActions = std::move(pendingMenuActions_);
-    pendingMenuActions_.clear();
+    if (pilot_) {
+      // The loadout is the profile's as the run begins; the energy is the menu's at the entry.
+      if (const PlayerAttributes* pa = PlayerAttributes::pa) {
+        r.power = pa->power;
+        r.health = pa->health;
+        r.pet1Power = pa->pet1Power;
+        r.pet2Power = pa->pet2Power;
+      }
+      const auto& visit = pilot_->lastMenuVisit();
+      r.energyBefore = visit && !r.tutorial ? visit->energyBefore : engine.store().getInt(keys::Energy, 50);
+      if (visit && !r.tutorial) r.menuActions = visit->actions;
+    }
     runs_.push_back(r);
     startFrame_ = time.frameCount();
     startTime_ = time.time();
@@ -109,9 +121,13 @@ nlohmann::ordered_json RunReport::toJson(double wallSeconds) const {
     j["harvestPointsBanked"] = r.harvestPointsBanked;
     j["accountLevel"] = r.accountLevel;
     j["itemsLooted"] = r.itemsLooted;
-    if (menuActionsShown_) j["menuActions"] = r.menuActions;
     j["frames"] = r.frames;
     j["gameSeconds"] = r.gameSeconds;
+    if (pilot_) {
+      j["energyBefore"] = r.energyBefore;
+      j["loadout"] = {{"power", r.power}, {"health", r.health}, {"pet1Power", r.pet1Power}, {"pet2Power", r.pet2Power}};
+      j["menuActions"] = r.menuActions;
+    }
     runs.push_back(std::move(j));
   }
   nlohmann::ordered_json out;
@@ -124,8 +140,4 @@ bool RunReport::write(const std::string& path, double wallSeconds) const {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out) out << toJson(wallSeconds).dump(2) << "\n";
   return bool(out);
-}
-
-void RunReport::addMenuAction(const std::string& action) {
-  pendingMenuActions_.push_back(action);
 }

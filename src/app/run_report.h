@@ -13,6 +13,9 @@
 namespace furrow {
 class Engine;
 }
+namespace autopilot {
+class Autopilot;
+}
 
 /// What one run reached.
 struct RunRecord {
@@ -40,12 +43,15 @@ struct RunRecord {
   int accountLevel = 1;
   /// Names of the items the loot added to the owned list, in order.
   std::vector<std::string> itemsLooted;
-  /// What the built-in player did in the menu before this run (with --meta all).
-  std::vector<std::string> menuActions;
   /// Frames and scaled game seconds from the battle scene's load to the run's end (or to the last
   /// frame seen).
   long long frames = 0;
   double gameSeconds = 0.0;
+  // With the built-in player's menu visits reported: energy at the entry, the loadout the run began
+  // with, and what was done in the menu before it.
+  int energyBefore = 0;
+  int power = 0, health = 0, pet1Power = 0, pet2Power = 0;
+  std::vector<std::string> menuActions;
 };
 
 class RunReport : public furrow::Subsystem {
@@ -59,11 +65,11 @@ class RunReport : public furrow::Subsystem {
   /// Last of the frame: takes the state of the run in the battle scene, if one is on.
   furrow::FrameSlot frameSlot() const override { return furrow::frame_slots::kRunReport; }
   void run(furrow::Engine& engine) override;
+  /// Adds each run's energy before entry, loadout and the menu actions before it, from `pilot`'s
+  /// menu visits (it must outlive the report).
+  void reportMenuVisits(const autopilot::Autopilot* pilot) { pilot_ = pilot; }
 
   const std::vector<RunRecord>& runs() const { return runs_; }
-  /// The built-in player's menu work goes into the report ("menuActions" of the run that follows it).
-  void addMenuAction(const std::string& action);
-  void setMenuActionsShown(bool shown) { menuActionsShown_ = shown; }
   /// The run in progress or the last one; nullptr before any.
   const RunRecord* current() const { return runs_.empty() ? nullptr : &runs_.back(); }
   /// Frames since the current run ended (0 while it goes on or before any run).
@@ -77,6 +83,7 @@ class RunReport : public furrow::Subsystem {
  private:
   furrow::Engine& engine_;
   std::uint64_t seed_;
+  const autopilot::Autopilot* pilot_ = nullptr;
   int listener_ = 0;
   std::vector<RunRecord> runs_;
   long long loads_ = 0;         // scene loads so far
@@ -88,6 +95,4 @@ class RunReport : public furrow::Subsystem {
   // starts: a revive paid in harvest points comes before it).
   int balanceBefore_ = 0;
   std::size_t ownedBefore_ = 0;
-  bool menuActionsShown_ = false;
-  std::vector<std::string> pendingMenuActions_;  // done in the menu, for the next run
 };

@@ -17,7 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "battle/bar_fill.h"
-#include "battle/battle_pass_kill_counter.h"
+#include "battle/run_kills.h"
 #include "battle/battle_run.h"
 #include "battle/value_text_script.h"
 #include "player/bullet_script.h"
@@ -248,7 +248,7 @@ void EnemyHealthScript::Dead() {
   counted = true;
   if (BattleRun::current) BattleRun::current->EnemyDied();
   if (PlayerAttributes::pa) PlayerAttributes::pa->enemiesKilled += 1;
-  BattlePassKillCounter::monstersKilled += 1;
+  RunKills::monstersKilled += 1;
   if (PlayerScript::player && PlayerScript::player->abilities().lucky) coinsToSpawn += engine().random().range(1, 3);
   const float waitTime = coinsToSpawn > 0 ? 0.5f / float(coinsToSpawn) : 0.f;
   startRoutine(SpawnCoins(waitTime));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "battle/bar_fill.h"
-#include "battle/battle_pass_kill_counter.h"
+#include "battle/run_kills.h"
 #include "battle/battle_run.h"
 #include "battle/value_text_script.h"
 #include "platform/anim/animator.h"
@@ -108,7 +108,7 @@ void PlayerVitals::onStart() {
     }
   }
 
-  BattlePassKillCounter::monstersKilled = 0;
+  RunKills::monstersKilled = 0;
 }
 
 void PlayerVitals::BuildHealthBar() {

@@ -17,6 +17,7 @@
 #include "platform/ui/text.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
+#include "progression/battle_pass_kill_counter.h"
 #include "run/level_script.h"
 #include "shell/account_levels.h"
 #include "shell/balance.h"
@@ -233,6 +234,7 @@ void EndScreenScript::ShowExpAddition() {
     furrow::KeyValueStore::Transaction tally(engine().store());
     if (pa) pa->AddExp(e);
     BankCoins(coins);
+    BattlePassKillCounter::HoldRunKills(engine().store());
   }
   startRoutine(ExpBar());
 }

@@ -691,6 +691,32 @@ TEST(Autoplay, TakesTheReviveItIsToldToAndThePriceIsPaidFromTheStore) {
   expectBanked(report, data, dir, 1000);
 }
 
+TEST(Autoplay, WithTheMetaPlanItDoesTheMenusProgressionAndTheReportTellsIt) {
+  // A pass level and an achievement to claim, harvest points for one talent, too little energy.
+  const fs::path dir = freshFolder("autoplay-meta");
+  const fs::path data = dataFolder(dir, true,
+                                   std::string(kShortRuns) + ",('HarvestPoints','int',1200),('Energy','int',5),"
+                                   "('BattlePassLevel','int',1),('ScouredGreensProgress','int',30)");
+  const auto report = launch(dir, data, {"--runs", "2", "--seed", "5", "--meta", "all"});
+  ASSERT_TRUE(report.contains("runs"));
+  ASSERT_EQ(report["runs"].size(), 2u) << report.dump();
+  const auto& first = report["runs"][0];
+  EXPECT_THAT(first["menuActions"].get<std::vector<std::string>>(),
+              ::testing::ElementsAre("pass reward 1 normal", "pass reward 1 paid", "achievement Scoured Greens",
+                                     "talent 0", "video refill"));
+  EXPECT_EQ(first["energyBefore"], 15) << "5 and the video's 10";
+  EXPECT_EQ(first["loadout"]["power"], 55) << "the power talent's 10 per cent";
+  EXPECT_EQ(first["loadout"]["health"], 150);
+  for (const char* key : {"pet1Power", "pet2Power"}) EXPECT_TRUE(first["loadout"][key].is_number()) << key;
+  EXPECT_EQ(storedInt(data, "Purchased0", 0), 1);
+  EXPECT_EQ(storedInt(data, "NormalRewardCollected1", 0), 1);
+  // The next visit claims the achievement's second tier (30 of 20).
+  EXPECT_THAT(report["runs"][1]["menuActions"].get<std::vector<std::string>>(),
+              ::testing::Contains("achievement Scoured Greens"));
+  EXPECT_EQ(storedInt(data, "ScouredGreensTier", 0), 2);
+  EXPECT_EQ(storedInt(data, "Crystals", 0), 20 + 10 + 20) << "the pass's 20 and the achievement's 10 and 20";
+}
+
 }  // namespace
 
 /// The items in an inventory file of `data`, as furrow-inventory dumps them.
@@ -706,8 +732,10 @@ TEST(Autoplay, WithMetaAllItWorksTheFarmBetweenRunsAndTheReportSaysWhat) {
       dataFolder(dir, true, std::string(kShortRuns) + ",('Crystals','int',3500),('HarvestPoints','int',3000)");
   const auto report = launch(dir, data, {"--runs", "2", "--seed", "4", "--meta", "all"});
   ASSERT_EQ(report["runs"].size(), 2u) << report.dump();
-  long long chestCost = 0, upgradeCost = 0, banked = 0;
+  long long chestCost = 0, upgradeCost = 0, banked = 0, talentCost = 0;
   std::size_t fromChests = 0, looted = 0;
+  int talents = 0;
+  bool granted = false;  // an achievement or a pass reward paid crystals or harvest points
   std::set<std::string> equippedNames;
   for (const auto& run : report["runs"]) {
     ASSERT_TRUE(run["menuActions"].is_array()) << run.dump();
@@ -723,7 +751,11 @@ TEST(Autoplay, WithMetaAllItWorksTheFarmBetweenRunsAndTheReportSaysWhat) {
       } else if (action.rfind("upgrade ", 0) == 0) {
         ASSERT_EQ(std::sscanf(action.c_str() + action.find(" to level "), " to level %d for %d", &level, &cost), 2) << action;
         upgradeCost += cost;
-      } else {
+      } else if (action.rfind("talent ", 0) == 0) {
+        talentCost += 500 + 500 * talents++;  // the shared price starts at 500 and rises by 500
+      } else if (action.rfind("achievement ", 0) == 0 || action.rfind("pass reward ", 0) == 0) {
+        granted = true;
+      } else if (action != "video refill" && action.rfind("waited ", 0) != 0) {
         ASSERT_EQ(action.rfind("equip ", 0), 0u) << action;
         equippedNames.insert(action.substr(6, action.find(" (") - 6));
       }
@@ -731,9 +763,14 @@ TEST(Autoplay, WithMetaAllItWorksTheFarmBetweenRunsAndTheReportSaysWhat) {
   }
   EXPECT_GT(chestCost, 0) << "the crystals paid for chests";
   EXPECT_GT(upgradeCost, 0);
-  EXPECT_EQ(storedInt(data, "Crystals"), 3500 - chestCost);
-  EXPECT_EQ(storedInt(data, "HarvestPoints"), 3000 + banked - upgradeCost);
-  EXPECT_GE(storedInt(data, "HarvestPoints"), 500) << "the reserve for the next talent";
+  EXPECT_GT(talents, 0) << "the upgrades left the next talent's price, and it was bought";
+  if (granted) {
+    EXPECT_GE(storedInt(data, "Crystals"), 3500 - chestCost);
+    EXPECT_GE(storedInt(data, "HarvestPoints"), 3000 + banked - upgradeCost - talentCost);
+  } else {
+    EXPECT_EQ(storedInt(data, "Crystals"), 3500 - chestCost);
+    EXPECT_EQ(storedInt(data, "HarvestPoints"), 3000 + banked - upgradeCost - talentCost);
+  }
   const auto owned = inventoryFile(data, dir, "InventoryOwnedFile.txt");
   const auto equipped = inventoryFile(data, dir, "InventoryEquippedFile.txt");
   EXPECT_EQ(owned.size() + equipped.size(), fromChests + looted);

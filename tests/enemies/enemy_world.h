@@ -32,7 +32,7 @@
 #include "player/player_movement.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
-#include "battle/battle_pass_kill_counter.h"
+#include "progression/battle_pass_kill_counter.h"
 #include "run/level_script.h"
 #include "shell/object_pooler.h"
 #include "shell/player_attributes.h"

@@ -116,11 +116,12 @@ TEST_F(PurchaserTest, TheBeginnerPackageIsGrantedOnceRemovedAndNeverSoldAgain) {
 
 TEST_F(PurchaserTest, TheShopsOwnPackageGrantGoesThroughNoStoreAndAddsNoEnergy) {
   launch();
+  const int energyBefore = int(w.engine.store().getInt("Energy", 50));
   shop()->PurchaseBeginnerPackage();
   w.frames(1);
   EXPECT_EQ(crystals(), 300);
   EXPECT_EQ(PlayerAttributes::pa->harvestPoints, 10000);
-  EXPECT_FALSE(w.engine.store().hasKey("Energy"));
+  EXPECT_EQ(w.engine.store().getInt("Energy", 50), energyBefore) << "the shop's own grant adds no energy";
   EXPECT_FALSE(w.engine.store().hasKey("BeginnerPackagePurchased"));
   EXPECT_EQ(w.engine.find(kShop + "/BeginnerPackage"), nullptr);
 }
