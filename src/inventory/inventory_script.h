@@ -29,6 +29,18 @@ class InventoryScript : public furrow::Component {
   std::vector<furrow::EntityRef> equipmentSlots;
   furrow::Ref<furrow::ui::RectTransform> inventoryContent;
   furrow::EntityRef slotHolder;
+  /// The storage pages, left to right: the first three every farmhand has, then the unlocked ones,
+  /// then the one whose price plate is shown.
+  std::vector<furrow::EntityRef> group;
+  /// How many storage pages beyond the first three are unlocked; set on the page, nothing changes it.
+  int pagesUnlocked = 0;
+  /// Kept with the page for the storage pages' look; nothing reads them.
+  furrow::EntityRef inventoryBackground;
+  furrow::EntityRef dotHolder;
+  furrow::TemplateRef groupPrefab;
+  furrow::EntityRef purchaseGameObject;
+  /// The crystals the next storage page costs, as its price plate shows.
+  int slotPurchaseCost = 100;
 
   /// Rebuilds the grid from the owned items.
   void UpdateSlots();
