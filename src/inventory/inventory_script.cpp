@@ -90,4 +90,11 @@ void InventoryScript::visitFields(furrow::FieldVisitor& v) {
   v.field("equipmentSlots", equipmentSlots);
   v.field("inventoryContent", inventoryContent);
   v.field("slotHolder", slotHolder);
+  v.field("group", group);
+  v.field("pagesUnlocked", pagesUnlocked);
+  v.field("inventoryBackground", inventoryBackground);
+  v.field("dotHolder", dotHolder);
+  v.field("groupPrefab", groupPrefab);
+  v.field("purchaseGameObject", purchaseGameObject);
+  v.field("slotPurchaseCost", slotPurchaseCost);
 }

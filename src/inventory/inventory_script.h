@@ -12,7 +12,8 @@
 class ItemParticulars;
 
 /// The inventory page's grid of owned items that are not equipped: SSR first, then Super Rare, Rare and
-/// Normal, each from the highest level down, five to a row. A tap on a slot opens the item panel.
+/// Normal, each from the highest level down, five to a row. A tap on a slot opens the item panel. Below
+/// the grid stand the storage pages (InventoryScroll) with the locked page's price (InventoryPurchase).
 class InventoryScript : public furrow::Component {
   FURROW_COMPONENT(InventoryScript)
  public:
@@ -29,6 +30,19 @@ class InventoryScript : public furrow::Component {
   std::vector<furrow::EntityRef> equipmentSlots;
   furrow::Ref<furrow::ui::RectTransform> inventoryContent;
   furrow::EntityRef slotHolder;
+  /// The storage pages, left to right: the first three every farmhand has, then the unlocked ones,
+  /// then the one whose price plate is shown.
+  std::vector<furrow::EntityRef> group;
+  /// How many storage pages beyond the first three are unlocked; set on the page, nothing changes it.
+  int pagesUnlocked = 0;
+  /// The storage pager, its dots, a page's template and the price of the locked page, named on the page
+  /// beside the pager's own references; nothing reads them.
+  furrow::EntityRef inventoryBackground;
+  furrow::EntityRef dotHolder;
+  furrow::TemplateRef groupPrefab;
+  furrow::EntityRef purchaseGameObject;
+  /// The crystals the next storage page costs, as its price plate shows.
+  int slotPurchaseCost = 100;
 
   /// Rebuilds the grid from the owned items.
   void UpdateSlots();
