@@ -117,7 +117,8 @@ bool LayoutReader::read(ItemList& out) {
   // The records, straight into items, all in one allocation: each entry holds the block through its
   // own record (an aliasing pointer), so a record lives as long as any entry of the file does, and
   // records stay distinct objects shared exactly as the file shares them.
-  // Default-initialised: every member of an Item has its initialiser, so nothing is zeroed twice.
+  // Default-initialised, not zeroed first: every member has its initialiser, and every one is read or
+  // restored below.
   auto records = std::make_shared_for_overwrite<Item[]>(ids_.size());
   for (std::size_t k = 0; k < ids_.size(); ++k) {
     Item& item = records[k];
