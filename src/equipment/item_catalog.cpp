@@ -74,14 +74,18 @@ constexpr Entry kCatalog[] = {
 
 // The catalog items' pictures as fixed texts, so that the items read from the files can refer to them.
 constexpr std::string_view kPictures[] = {
-    "Sprites/Items/Wooden Shield",   "Sprites/Items/Steel Shield",         "Sprites/Items/Golden Shield",
-    "Sprites/Items/Crystal Shield",  "Sprites/Items/Dragon Shield",        "Sprites/Items/Broken Sickle",
-    "Sprites/Items/Sickle",          "Sprites/Items/Scythe",               "Sprites/Items/Pitchfork",
-    "Sprites/Items/Reinforced Pitchfork", "Sprites/Items/Crystal Spear",   "Sprites/Items/Enchanted Spear",
-    "Sprites/Items/Phantom Gun",     "Sprites/Items/Calico Cat",           "Sprites/Items/Black Crow",
-    "Sprites/Items/American Shepherd Dog"};
+    "Sprites/Items/Wooden Shield", "Sprites/Items/Steel Shield",
+    "Sprites/Items/Golden Shield", "Sprites/Items/Crystal Shield",
+    "Sprites/Items/Dragon Shield", "Sprites/Items/Broken Sickle",
+    "Sprites/Items/Sickle",        "Sprites/Items/Scythe",
+    "Sprites/Items/Pitchfork",     "Sprites/Items/Reinforced Pitchfork",
+    "Sprites/Items/Crystal Spear", "Sprites/Items/Enchanted Spear",
+    "Sprites/Items/Phantom Gun",   "Sprites/Items/Calico Cat",
+    "Sprites/Items/Black Crow",    "Sprites/Items/American Shepherd Dog"};
 
-constexpr std::string_view nameOf(std::string_view picture) { return picture.substr(kItemPicturePrefix.size()); }
+constexpr std::string_view nameOf(std::string_view picture) {
+  return picture.substr(kItemPicturePrefix.size());
+}
 
 constexpr bool everyNameHasItsPicture() {
   for (const Entry& e : kCatalog) {

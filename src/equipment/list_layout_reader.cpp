@@ -66,7 +66,6 @@ class LayoutReader {
   bool read(ItemList& out);
 
  private:
-
   std::size_t left() const { return bytes_.size() - pos_; }
   bool expect(std::span<const unsigned char> fixed) {
     if (left() < fixed.size() || std::memcmp(bytes_.data() + pos_, fixed.data(), fixed.size()) != 0)

@@ -2,4 +2,6 @@
 
 #include <ostream>
 
-std::ostream& operator<<(std::ostream& os, const PicturePath& p) { return os << p.view(); }
+std::ostream& operator<<(std::ostream& os, const PicturePath& p) {
+  return os << p.view();
+}

@@ -62,7 +62,8 @@ TEST(Item, NamesItsPictureAndTheFrameOfItsRarity) {
 // stays right in copies and moves after the item it came from is gone (a view into a dead copy would
 // show another picture or crash the draw).
 TEST(Item, PicturesOutliveTheRecordTheyWereCopiedFrom) {
-  for (const char* name : {"Black Crow", "Odd Spoon", "S", "A name far longer than any small-string buffer"}) {
+  for (const char* name :
+       {"Black Crow", "Odd Spoon", "S", "A name far longer than any small-string buffer"}) {
     SCOPED_TRACE(name);
     const std::string expected = std::string("Sprites/Items/") + name;
     auto original = std::make_unique<Item>(name, 2, 1, 0, 0, 0, 5, "A tool.", Item::kWeapon);
