@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "equipment/item_catalog.h"
 #include "platform/core/field_visitor.h"
 
 namespace {
@@ -10,7 +11,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kRarityTexts = {"Normal", "Rare", "Super Rare", "SSR"};
 constexpr std::array<std::string_view, 4> kFramePaths = {"Sprites/Items/N", "Sprites/Items/R",
                                                          "Sprites/Items/SR", "Sprites/Items/SSR"};
-constexpr std::string_view kPicturePrefix = "Sprites/Items/";
 
 }  // namespace
 
@@ -29,9 +29,15 @@ Item::Item(std::string name, int rarity, int level, int power, int health, int p
 }
 
 void Item::RestorePictures() {
-  sprite.reserve(kPicturePrefix.size() + name.size());
-  sprite.assign(kPicturePrefix).append(name);
-  border = std::string(FramePath(rarity));
+  if (const std::string_view fixed = CatalogPicture(name); !fixed.empty()) {
+    sprite = PicturePath::Fixed(fixed);
+  } else {
+    std::string path;
+    path.reserve(kItemPicturePrefix.size() + name.size());
+    path.assign(kItemPicturePrefix).append(name);
+    sprite = PicturePath(std::move(path));
+  }
+  border = FramePath(rarity);
 }
 
 bool Item::SameFields(const Item& o) const {
@@ -65,6 +71,8 @@ void Item::visitFields(furrow::FieldVisitor& v) {
   v.field("description", description);
   v.field("equipmentType", equipmentType);
   v.field("count", count);
-  v.field("sprite", sprite);
-  v.field("border", border);
+  // The pictures follow from name and rarity, so the dump shows copies of their paths.
+  std::string picture(sprite), frame(border);
+  v.field("sprite", picture);
+  v.field("border", frame);
 }

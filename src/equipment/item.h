@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "equipment/picture_path.h"
+
 namespace furrow {
 class FieldVisitor;
 }
@@ -38,10 +40,10 @@ struct Item {
   int count = 0;
   // Not persisted: resource paths of the pictures, resolved by the sprite library when drawn. A
   // picture that does not exist simply draws nothing.
-  /// "Sprites/Items/" + name.
-  std::string sprite;
-  /// The frame of the rarity ("Sprites/Items/N"...), empty for a rarity outside 0..3.
-  std::string border;
+  /// "Sprites/Items/" + name: for a catalog name a view of the catalog's fixed path.
+  PicturePath sprite;
+  /// The frame of the rarity (a view of "Sprites/Items/N"...), empty for a rarity outside 0..3.
+  std::string_view border;
 
   Item() = default;
   /// Stores the nine values, leaves `count` at 0 and sets both pictures.
@@ -63,6 +65,9 @@ struct Item {
   /// Every field, for the state dump.
   void visitFields(furrow::FieldVisitor& v);
 };
+
+/// The folder of the item pictures: an item's picture is this followed by its name.
+inline constexpr std::string_view kItemPicturePrefix = "Sprites/Items/";
 
 /// One persisted member of an item: its name in the files and in JSON, and either its text or its
 /// number (the other is null).

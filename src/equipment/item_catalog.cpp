@@ -1,5 +1,7 @@
 #include "equipment/item_catalog.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -70,6 +72,53 @@ constexpr Entry kCatalog[] = {
     {"American Shepherd Dog", 2, 3, 0, 0, 50, kDog},
 };
 
+// The catalog items' pictures as fixed texts, so that the items read from the files can refer to them.
+constexpr std::string_view kPictures[] = {
+    "Sprites/Items/Wooden Shield", "Sprites/Items/Steel Shield",
+    "Sprites/Items/Golden Shield", "Sprites/Items/Crystal Shield",
+    "Sprites/Items/Dragon Shield", "Sprites/Items/Broken Sickle",
+    "Sprites/Items/Sickle",        "Sprites/Items/Scythe",
+    "Sprites/Items/Pitchfork",     "Sprites/Items/Reinforced Pitchfork",
+    "Sprites/Items/Crystal Spear", "Sprites/Items/Enchanted Spear",
+    "Sprites/Items/Phantom Gun",   "Sprites/Items/Calico Cat",
+    "Sprites/Items/Black Crow",    "Sprites/Items/American Shepherd Dog"};
+
+constexpr std::string_view nameOf(std::string_view picture) {
+  return picture.substr(kItemPicturePrefix.size());
+}
+
+constexpr bool everyNameHasItsPicture() {
+  for (const Entry& e : kCatalog) {
+    bool found = false;
+    for (std::string_view p : kPictures)
+      found = found || (p.starts_with(kItemPicturePrefix) && nameOf(p) == e.name);
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(everyNameHasItsPicture(), "a catalog item without its picture in kPictures");
+
+/// The pictures by name in open addressing, filled at compile time: a name is found by its length and
+/// its first and last letters, which tell the catalog's names nearly apart, and one comparison.
+constexpr std::size_t kPictureSlots = 64;
+constexpr std::size_t pictureHash(std::string_view name) {
+  return (name.size() * 37 + std::size_t(static_cast<unsigned char>(name.front())) * 11 +
+          std::size_t(static_cast<unsigned char>(name.back()))) &
+         (kPictureSlots - 1);
+}
+constexpr std::array<std::int8_t, kPictureSlots> makePictureSlots() {
+  std::array<std::int8_t, kPictureSlots> slots{};
+  slots.fill(-1);
+  for (std::size_t k = 0; k < std::size(kPictures); ++k) {
+    std::size_t i = pictureHash(nameOf(kPictures[k]));
+    while (slots[i] >= 0)
+      i = (i + 1) & (kPictureSlots - 1);
+    slots[i] = std::int8_t(k);
+  }
+  return slots;
+}
+constexpr std::array<std::int8_t, kPictureSlots> kPictureSlotsByName = makePictureSlots();
+
 constexpr int kCatalogLevel = 1;
 constexpr int kCatalogFirerate = 5;
 
@@ -83,4 +132,13 @@ ItemList MakeItemCatalog() {
                                            e.petPower, kCatalogFirerate, std::string(e.description),
                                            e.equipmentType));
   return items;
+}
+
+std::string_view CatalogPicture(std::string_view name) {
+  if (name.empty()) return {};
+  for (std::size_t i = pictureHash(name);; i = (i + 1) & (kPictureSlots - 1)) {
+    const int k = kPictureSlotsByName[i];
+    if (k < 0) return {};
+    if (nameOf(kPictures[std::size_t(k)]) == name) return kPictures[std::size_t(k)];
+  }
 }

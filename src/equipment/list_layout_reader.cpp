@@ -30,6 +30,10 @@ namespace {
 struct Text {
   std::int32_t id;
   std::string_view text;
+  /// The field that took the text first, already made valid UTF-8: later references copy it.
+  const std::string* first;
+  /// The first item named by the text: later items of that name take its picture.
+  const Item* named = nullptr;
 };
 
 /// The reader's working lists, kept by each thread from one file to the next: reading the inventory
@@ -52,6 +56,9 @@ struct Scratch {
   }
 };
 
+/// A null text, which is no entry of the text list.
+constexpr std::size_t kNoText = std::size_t(-1);
+
 class LayoutReader {
  public:
   explicit LayoutReader(std::span<const unsigned char> bytes, Scratch& scratch)
@@ -59,7 +66,6 @@ class LayoutReader {
   bool read(ItemList& out);
 
  private:
-
   std::size_t left() const { return bytes_.size() - pos_; }
   bool expect(std::span<const unsigned char> fixed) {
     if (left() < fixed.size() || std::memcmp(bytes_.data() + pos_, fixed.data(), fixed.size()) != 0)
@@ -87,8 +93,9 @@ class LayoutReader {
   }
   bool entries(std::int32_t size, std::int32_t capacity);
   bool nulls(std::int32_t count);
-  bool record(std::size_t k, Item& item);
-  bool text(std::string& out);
+  bool record(std::size_t k, Item& item, std::size_t& nameText);
+  bool text(std::string& out, std::size_t& index);
+  void restorePictures(Item& item, std::size_t nameText);
   bool textBytes(std::string_view& out);
 
   std::span<const unsigned char> bytes_;
@@ -109,11 +116,14 @@ bool LayoutReader::read(ItemList& out) {
   // The records, straight into items, all in one allocation: each entry holds the block through its
   // own record (an aliasing pointer), so a record lives as long as any entry of the file does, and
   // records stay distinct objects shared exactly as the file shares them.
-  auto records = std::make_shared<Item[]>(ids_.size());
+  // Default-initialised, not zeroed first: every member has its initialiser, and every one is read or
+  // restored below.
+  auto records = std::make_shared_for_overwrite<Item[]>(ids_.size());
   for (std::size_t k = 0; k < ids_.size(); ++k) {
     Item& item = records[k];
-    if (!record(k, item)) return false;
-    item.RestorePictures();
+    std::size_t nameText = kNoText;
+    if (!record(k, item, nameText)) return false;
+    restorePictures(item, nameText);
   }
   std::uint8_t end = 0;
   if (!byte(end) || end != nrbf::kMessageEnd) return false;
@@ -170,7 +180,20 @@ bool LayoutReader::nulls(std::int32_t count) {
   return true;
 }
 
-bool LayoutReader::record(std::size_t k, Item& item) {
+void LayoutReader::restorePictures(Item& item, std::size_t nameText) {
+  // The picture follows from the name alone, and names repeat (a name met again is a reference to
+  // the same text), so it is looked up once per name.
+  Text* name = nameText == kNoText ? nullptr : &texts_[nameText];
+  if (name && name->named) {
+    item.sprite = name->named->sprite;
+    item.border = Item::FramePath(item.rarity);
+    return;
+  }
+  item.RestorePictures();
+  if (name) name->named = &item;
+}
+
+bool LayoutReader::record(std::size_t k, Item& item, std::size_t& nameText) {
   std::uint8_t type = 0;
   std::int32_t id = 0;
   if (!byte(type) || !int32(id) || id != ids_[k]) return false;
@@ -181,12 +204,13 @@ bool LayoutReader::record(std::size_t k, Item& item) {
     std::int32_t metadata = 0;
     if (type != nrbf::kClassWithId || !int32(metadata) || metadata != metadataId_) return false;
   }
-  return text(item.name) && int32(item.rarity) && int32(item.level) && int32(item.power) &&
-         int32(item.health) && int32(item.petPower) && int32(item.firerate) && text(item.description) &&
-         int32(item.equipmentType) && int32(item.count);
+  std::size_t descriptionText = kNoText;
+  return text(item.name, nameText) && int32(item.rarity) && int32(item.level) && int32(item.power) &&
+         int32(item.health) && int32(item.petPower) && int32(item.firerate) &&
+         text(item.description, descriptionText) && int32(item.equipmentType) && int32(item.count);
 }
 
-bool LayoutReader::text(std::string& out) {
+bool LayoutReader::text(std::string& out, std::size_t& index) {
   std::uint8_t type = 0;
   std::int32_t id = 0;
   if (!byte(type)) return false;
@@ -195,20 +219,21 @@ bool LayoutReader::text(std::string& out) {
     return true;
   }
   if (!int32(id)) return false;
-  std::string_view s;
   if (type == nrbf::kObjectString) {
     const std::int32_t above = texts_.empty() ? ids_.back() : texts_.back().id;
+    std::string_view s;
     if (id <= above || !textBytes(s)) return false;
-    texts_.push_back(Text{id, s});
-  } else if (type == nrbf::kMemberReference) {
-    const auto it = std::lower_bound(texts_.begin(), texts_.end(), id,
-                                     [](const Text& t, std::int32_t v) { return t.id < v; });
-    if (it == texts_.end() || it->id != id) return false;
-    s = it->text;
-  } else {
-    return false;
+    assignValidUtf8(out, s);
+    index = texts_.size();
+    texts_.push_back(Text{id, s, &out});
+    return true;
   }
-  assignValidUtf8(out, s);
+  if (type != nrbf::kMemberReference) return false;
+  const auto it = std::lower_bound(texts_.begin(), texts_.end(), id,
+                                   [](const Text& t, std::int32_t v) { return t.id < v; });
+  if (it == texts_.end() || it->id != id) return false;
+  out = *it->first;
+  index = std::size_t(it - texts_.begin());
   return true;
 }
 

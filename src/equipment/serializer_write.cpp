@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "equipment/list_layout.h"
@@ -32,8 +33,13 @@ class Bytes {
   void byte(std::uint8_t v) { *at_++ = v; }
   void int32(std::int32_t v) {
     const auto u = std::uint32_t(v);
-    for (int i = 0; i < 4; ++i)
-      *at_++ = std::uint8_t(u >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at_, &u, 4);
+      at_ += 4;
+    } else {
+      for (int i = 0; i < 4; ++i)
+        *at_++ = std::uint8_t(u >> (8 * i));
+    }
   }
   void copy(std::span<const unsigned char> bytes) {
     std::memcpy(at_, bytes.data(), bytes.size());
@@ -72,7 +78,8 @@ class Bytes {
 };
 
 /// An id by key, in open addressing, at most two thirds full: in place for the lists a player has, one
-/// allocation for longer ones.
+/// allocation for longer ones. Ids are never 0 (the formatter's start at kFirstFreeId), so an id of 0
+/// marks a free slot and only the ids need clearing; keys are written before they are read.
 template <class Key, class Hash>
 class IdTable {
  public:
@@ -81,10 +88,14 @@ class IdTable {
     while (2 * n < 3 * keys)
       n *= 2;
     if (n <= kInPlace) {
-      slots_ = inPlace_.data();
+      keys_ = inPlaceKeys_.data();
+      ids_ = inPlaceIds_.data();
+      std::fill_n(ids_, n, 0);
     } else {
-      heap_.resize(n);
-      slots_ = heap_.data();
+      heapKeys_.resize(n);
+      heapIds_.assign(n, 0);
+      keys_ = heapKeys_.data();
+      ids_ = heapIds_.data();
     }
     mask_ = n - 1;
   }
@@ -93,26 +104,27 @@ class IdTable {
   /// The id stored for `key`, or nullptr; `insertAt` receives the slot where it would go.
   std::int32_t* find(const Key& key, std::size_t& insertAt) {
     for (std::size_t i = Hash{}(key) & mask_;; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
-      if (!s.used) {
+      if (ids_[i] == 0) {
         insertAt = i;
         return nullptr;
       }
-      if (s.key == key) return &s.id;
+      if (keys_[i] == key) return &ids_[i];
     }
   }
-  void insert(std::size_t at, const Key& key, std::int32_t id) { slots_[at] = Slot{key, id, true}; }
+  void insert(std::size_t at, const Key& key, std::int32_t id) {
+    keys_[at] = key;
+    ids_[at] = id;
+  }
 
  private:
-  struct Slot {
-    Key key{};
-    std::int32_t id = 0;
-    bool used = false;
-  };
+  static_assert(kFirstFreeId > 0, "an id of 0 marks a free slot");
   static constexpr std::size_t kInPlace = 128;
-  std::array<Slot, kInPlace> inPlace_{};
-  std::vector<Slot> heap_;
-  Slot* slots_ = nullptr;
+  std::array<Key, kInPlace> inPlaceKeys_;
+  std::array<std::int32_t, kInPlace> inPlaceIds_;
+  std::vector<Key> heapKeys_;
+  std::vector<std::int32_t> heapIds_;
+  Key* keys_ = nullptr;
+  std::int32_t* ids_ = nullptr;
   std::size_t mask_ = 0;
 };
 

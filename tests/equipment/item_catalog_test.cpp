@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <string>
 
 #include "equipment/item_catalog.h"
 #include "equipment/item_database.h"
@@ -25,7 +27,8 @@ TEST(ItemCatalog, GivesFreshLevelOneRecordsWithTheirPicturesOnDisk) {
     EXPECT_EQ(it->count, 0);
     EXPECT_EQ(it->equipmentType == Item::kPet, Item::IsPetKind(it->name));
     EXPECT_FALSE(Item::RarityText(it->rarity).empty()) << "a rarity of the table";
-    for (const std::string& picture : {it->sprite, it->border})
+    EXPECT_TRUE(it->sprite.isFixed()) << "a catalog picture is a fixed text";
+    for (const std::string& picture : {std::string(it->sprite), std::string(it->border)})
       EXPECT_TRUE(
           std::filesystem::is_regular_file(std::filesystem::path(FURROW_TEST_ASSETS) / (picture + ".png")))
           << picture;
@@ -53,6 +56,31 @@ TEST(Item, NamesItsPictureAndTheFrameOfItsRarity) {
     EXPECT_EQ(Item::RarityText(c.rarity), c.text);
     EXPECT_EQ(it.count, 0);
   }
+}
+
+// A catalog name's picture is the catalog's fixed text; any other name's picture is the item's own, and
+// stays right in copies and moves after the item it came from is gone (a view into a dead copy would
+// show another picture or crash the draw).
+TEST(Item, PicturesOutliveTheRecordTheyWereCopiedFrom) {
+  for (const char* name :
+       {"Black Crow", "Odd Spoon", "S", "A name far longer than any small-string buffer"}) {
+    SCOPED_TRACE(name);
+    const std::string expected = std::string("Sprites/Items/") + name;
+    auto original = std::make_unique<Item>(name, 2, 1, 0, 0, 0, 5, "A tool.", Item::kWeapon);
+    EXPECT_EQ(original->sprite.isFixed(), std::string_view(name) == "Black Crow");
+    Item copied(*original);
+    Item assigned;
+    assigned = *original;
+    Item moved(std::move(*original));
+    original.reset();
+    for (const Item* it : {&copied, &assigned, &moved}) {
+      EXPECT_EQ(it->sprite, expected);
+      EXPECT_EQ(it->border, "Sprites/Items/SR");
+    }
+  }
+  EXPECT_EQ(CatalogPicture("Calico Cat"), "Sprites/Items/Calico Cat");
+  EXPECT_EQ(CatalogPicture("Calico"), "");
+  EXPECT_EQ(CatalogPicture(""), "");
 }
 
 TEST(ItemDatabase, GetItemsPicksOneRarityInOrderSharingTheRecords) {

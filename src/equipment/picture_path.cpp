@@ -1,0 +1,7 @@
+#include "equipment/picture_path.h"
+
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& os, const PicturePath& p) {
+  return os << p.view();
+}
