@@ -11,9 +11,15 @@ namespace furrow::ui {
 
 float Canvas::scaleFactor() const {
   const Vec2 screen = screenSize(engine());
+  ScaleMemo& m = scaleMemo_;
+  if (screen == m.screen && referenceResolution == m.reference && matchWidthOrHeight == m.match) return m.scale;
+  m.screen = screen;
+  m.reference = referenceResolution;
+  m.match = matchWidthOrHeight;
   const float w = std::log2(screen.x / std::max(referenceResolution.x, 1.f));
   const float h = std::log2(screen.y / std::max(referenceResolution.y, 1.f));
-  return std::exp2(w + (h - w) * std::clamp(matchWidthOrHeight, 0.f, 1.f));
+  m.scale = std::exp2(w + (h - w) * std::clamp(matchWidthOrHeight, 0.f, 1.f));
+  return m.scale;
 }
 
 Vec2 Canvas::canvasSize() const {
