@@ -82,10 +82,13 @@ void RectTransform::syncWithin(const Rect& parent) {
 }
 
 void RectTransform::setScreenPosition(Vec2 screen) {
-  sync();
+  // Moving does not resize the parent: its rectangle serves both syncs.
+  RectTransform* p = parentRect();
+  const Rect parent = p ? p->rect() : Rect{};
+  if (p) syncWithin(parent);
   const Vec3 old = transform().position();
   transform().setPosition(Vec3(screen, old.z));
-  sync();
+  if (p) syncWithin(parent);
 }
 
 std::array<Vec3, 4> RectTransform::worldCorners() const {
