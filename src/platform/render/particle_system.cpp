@@ -90,8 +90,15 @@ void ParticleSystem::clear() {
 }
 
 void ParticleSystem::emit(int count) {
+  if (count <= 0 || int(particles_.size()) >= maxParticles) return;
+  // The emitter stands still while it emits: where it is is worked out once for all its new particles.
+  Placement at;
+  if (simulationSpace == SimulationSpace::World) {
+    at.toWorld = transform().localToWorldMatrix();
+    at.rotation = transform().rotation();
+  }
   for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i)
-    spawn();
+    spawn(at);
 }
 
 void ParticleSystem::simulate(float dt) {
@@ -143,7 +150,7 @@ void ParticleSystem::emitOverInterval(float from, float to) {
   emit(n);
 }
 
-void ParticleSystem::spawn() {
+void ParticleSystem::spawn(const Placement& at) {
   Random& r = random_;
   Vec3 pos(0.f), dir(0.f, 1.f, 0.f);
   switch (shape) {
@@ -176,8 +183,8 @@ void ParticleSystem::spawn() {
   p.velocity = dir * r.range(startSpeed.x, startSpeed.y);
   p.position = pos;
   if (simulationSpace == SimulationSpace::World) {
-    p.position = transform().transformPoint(pos);
-    p.velocity = transform().transformDirection(p.velocity);
+    p.position = Vec3(at.toWorld * Vec4(pos, 1.f));
+    p.velocity = at.rotation * p.velocity;
   }
   p.lifetime = std::max(r.range(startLifetime.x, startLifetime.y), 1e-3f);
   p.startSize = r.range(startSize.x, startSize.y);

@@ -163,7 +163,12 @@ class ParticleSystem : public Component {
   friend class EnabledList;
   void Play() { play(); }
   void Stop() { stop(); }
-  void spawn();
+  /// Where the emitter stands (world space only).
+  struct Placement {
+    Mat4 toWorld{1.f};
+    Quat rotation{1.f, 0.f, 0.f, 0.f};
+  };
+  void spawn(const Placement& at);
   void emitOverInterval(float from, float to);
 
   EnabledSlot enabledSlot_;

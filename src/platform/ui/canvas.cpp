@@ -11,9 +11,15 @@ namespace furrow::ui {
 
 float Canvas::scaleFactor() const {
   const Vec2 screen = screenSize(engine());
+  ScaleMemo& m = scaleMemo_;
+  if (screen == m.screen && referenceResolution == m.reference && matchWidthOrHeight == m.match) return m.scale;
+  m.screen = screen;
+  m.reference = referenceResolution;
+  m.match = matchWidthOrHeight;
   const float w = std::log2(screen.x / std::max(referenceResolution.x, 1.f));
   const float h = std::log2(screen.y / std::max(referenceResolution.y, 1.f));
-  return std::exp2(w + (h - w) * std::clamp(matchWidthOrHeight, 0.f, 1.f));
+  m.scale = std::exp2(w + (h - w) * std::clamp(matchWidthOrHeight, 0.f, 1.f));
+  return m.scale;
 }
 
 Vec2 Canvas::canvasSize() const {
@@ -25,10 +31,18 @@ Vec2 Canvas::screenToCanvas(Vec2 screen) const {
 }
 
 namespace {
-void syncTree(Entity& e) {
-  if (auto* r = e.getComponent<RectTransform>()) r->sync();
+/// Places `e` and everything below it; `parent` is the rectangle of e's parent (null when the parent has
+/// no RectTransform: e is a root that the canvas places). A sync moves a rectangle, never resizes it, so
+/// each rectangle is worked out once, before its children are placed in it.
+void syncTree(Entity& e, const Rect* parent) {
+  auto* r = e.getComponent<RectTransform>();
+  Rect own;
+  if (r) {
+    if (parent) r->syncWithin(*parent);
+    own = parent ? r->rectWithin(*parent) : r->rect();
+  }
   for (Entity* c : e.transform().children())
-    syncTree(*c);
+    syncTree(*c, r ? &own : nullptr);
 }
 }  // namespace
 
@@ -40,8 +54,10 @@ void Canvas::layout() {
     transform().setLocalScale(Vec3(s, s, 1.f));
     transform().setLocalRotation(identityRotation());
   }
+  const RectTransform* root = entity().getComponent<RectTransform>();
+  const Rect rootRect = root ? root->rect() : Rect{};
   for (Entity* c : entity().transform().children())
-    syncTree(*c);
+    syncTree(*c, root ? &rootRect : nullptr);
 }
 
 std::vector<Canvas*> activeRootCanvases(const Engine& engine) {

@@ -34,6 +34,17 @@ class Canvas : public Component {
 
   void onEnable() override { layout(); }
   void visitFields(FieldVisitor& v) override;
+
+ private:
+  /// The last scale worked out and what it was worked out from: every rectangle's layout asks for it,
+  /// and the screen and settings rarely change.
+  struct ScaleMemo {
+    Vec2 screen{-1.f};
+    Vec2 reference{-1.f};
+    float match = -1.f;
+    float scale = 1.f;
+  };
+  mutable ScaleMemo scaleMemo_;
 };
 
 /// The active root canvases, lowest sort order first (equal orders by creation): the order they are

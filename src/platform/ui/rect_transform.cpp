@@ -49,7 +49,10 @@ Rect RectTransform::rect() const {
     const Vec2 size = c->canvasSize();
     return Rect::fromPositionSize(-size * 0.5f, size);
   }
-  const Rect parent = parentRectOf(*this);
+  return rectWithin(parentRectOf(*this));
+}
+
+Rect RectTransform::rectWithin(const Rect& parent) const {
   const Vec2 span = (anchorMax - anchorMin) * parent.size();
   const Vec2 size = span + sizeDelta;
   return Rect::fromPositionSize(-pivot * size, size);
@@ -64,9 +67,12 @@ void RectTransform::setSize(Vec2 size) {
 void RectTransform::sync() {
   RectTransform* p = parentRect();
   if (!p) return;  // a root: the canvas places it
+  syncWithin(p->rect());
+}
+
+void RectTransform::syncWithin(const Rect& parent) {
   const Vec3 old = transform().localPosition();
   if (synced_ && Vec2(old) != lastSynced_) anchoredPosition += Vec2(old) - lastSynced_;
-  const Rect parent = p->rect();
   const Vec2 boxMin = parent.min + anchorMin * parent.size();
   const Vec2 boxMax = parent.min + anchorMax * parent.size();
   const Vec2 local = boxMin + (boxMax - boxMin) * pivot + anchoredPosition;
@@ -76,10 +82,13 @@ void RectTransform::sync() {
 }
 
 void RectTransform::setScreenPosition(Vec2 screen) {
-  sync();
+  // Moving does not resize the parent: its rectangle serves both syncs.
+  RectTransform* p = parentRect();
+  const Rect parent = p ? p->rect() : Rect{};
+  if (p) syncWithin(parent);
   const Vec3 old = transform().position();
   transform().setPosition(Vec3(screen, old.z));
-  sync();
+  if (p) syncWithin(parent);
 }
 
 std::array<Vec3, 4> RectTransform::worldCorners() const {

@@ -56,6 +56,10 @@ class RectTransform : public Component {
   /// pass each frame (a parent's size may have changed). A move made directly on the transform since the
   /// last sync (by game code or an animation curve) is first taken into anchoredPosition.
   void sync();
+  /// The same two for a rectangle whose parent's rectangle is `parent` (the layout pass works each
+  /// parent's rectangle out once for all its children).
+  Rect rectWithin(const Rect& parent) const;
+  void syncWithin(const Rect& parent);
 
   void onCreate() override { sync(); }
   void visitFields(FieldVisitor& v) override;
