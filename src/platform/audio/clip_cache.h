@@ -28,10 +28,13 @@ class ClipCache {
   static std::filesystem::path defaultFolder();
 
   /// The clip `name` as it was kept when made from `definitionText` at `sampleRate` with
-  /// `sampleCount` samples, or nullptr when there is none that fits.
+  /// `sampleCount` samples, or nullptr when there is none that fits. Its samples are checked once and
+  /// then read from the file as they are played (AudioClip::readOnDemand), so the game does not hold
+  /// the tune.
   ClipPtr load(const std::string& name, std::string_view definitionText, int sampleRate,
                std::size_t sampleCount) const;
-  /// Keeps `clip`, made from `definitionText`. False when it cannot be written (no harm done).
+  /// Keeps `clip` (its samples held in memory), made from `definitionText`. False when it cannot be
+  /// written (no harm done).
   bool store(const AudioClip& clip, std::string_view definitionText) const;
   /// As store(), on a thread of its own at the lowest priority: writing the theme takes tens of
   /// milliseconds, which the start it was made for should not wait for. One at a time.

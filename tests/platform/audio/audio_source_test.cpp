@@ -146,6 +146,62 @@ TEST_F(AudioTest, ALoopPlaysOnUntilStoppedOrUntilItsLoopIsTurnedOff) {
   EXPECT_EQ(levelOver(2), 0.f);
 }
 
+/// A clip long enough to be streamed to the output, no stretch of it like another: a rising sweep.
+furrow::ClipPtr sweepClip(float seconds) {
+  std::vector<float> samples(furrow::samplesFor(seconds));
+  double phase = 0.0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double t = double(i) / furrow::AudioClip::kSampleRate;
+    phase += 2.0 * M_PI * (220.0 + 180.0 * t) / furrow::AudioClip::kSampleRate;
+    samples[i] = 0.5f * float(std::sin(phase));
+  }
+  return std::make_shared<furrow::AudioClip>("sweep", std::move(samples), furrow::AudioClip::kSampleRate, true);
+}
+
+/// Largest difference between `heard` and the clip's samples from `first` on, round and round,
+/// scaled by the output's gain for a centred mono voice (found from the loudest sample).
+float worstMismatch(const std::vector<float>& heard, const furrow::AudioClip& clip, std::size_t first = 0) {
+  const std::vector<float>& want = clip.samples();
+  std::size_t loudest = 0;
+  for (std::size_t i = 0; i < std::min(heard.size(), want.size()); ++i)
+    if (std::fabs(want[(first + i) % want.size()]) > std::fabs(want[(first + loudest) % want.size()])) loudest = i;
+  const float gain = heard[loudest] / want[(first + loudest) % want.size()];
+  if (!(gain > 0.1f)) return 1.f;  // silence, or out of step: nothing like the clip
+  float worst = 0.f;
+  for (std::size_t i = 0; i < heard.size(); ++i)
+    worst = std::max(worst, std::fabs(heard[i] - gain * want[(first + i) % want.size()]));
+  return worst;
+}
+
+TEST_F(AudioTest, ALongClipIsStreamedSampleForSampleAndLoopsWithoutASeam) {
+  const furrow::ClipPtr sweep = sweepClip(7.f);
+  source->setClip(sweep);
+  source->setLoop(true);
+  source->play();
+  frames(45 * 16);  // two passes and a bit
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_NEAR(source->time(), 2.f, 0.01f);
+  const std::vector<float> out = heard();
+  ASSERT_GE(out.size(), 2 * sweep->sampleCount());
+  EXPECT_LT(worstMismatch(out, *sweep), 1e-4f) << "the whole clip, and again from its start";
+
+  // Played over from the start, and out to the end of the pass once the loop is turned off.
+  source->play();
+  frames(45 * 3);
+  source->setLoop(false);
+  audio->clearRecordedOutput();
+  frames(45 * 3);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_NEAR(source->time(), 6.f, 0.01f);
+  EXPECT_LT(worstMismatch(heard(), *sweep, furrow::samplesFor(3.0)), 1e-4f) << "on from where it was";
+  frames(45 * 2);
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(source->time(), 0.f);
+  audio->clearRecordedOutput();
+  frames(3);
+  EXPECT_EQ(audiotest::peak(heard()), 0.f) << "no second pass";
+}
+
 TEST_F(AudioTest, ClipsComeFromSoundDefinitionsAndBadOnesAreLoggedOnce) {
   engine.components().add<AudioSource>();
   const furrow::Template* t = engine.templates().loadFromText(

@@ -59,7 +59,7 @@ void expectSameClip(const furrow::ClipPtr& want, const furrow::ClipPtr& got, con
   EXPECT_EQ(got->name(), want->name()) << why;
   EXPECT_EQ(got->sampleRate(), want->sampleRate()) << why;
   EXPECT_EQ(got->loopable(), want->loopable()) << why;
-  EXPECT_TRUE(got->samples() == want->samples()) << why << ": the samples differ";
+  EXPECT_TRUE(got->allSamples() == want->allSamples()) << why << ": the samples differ";
 }
 
 TEST_F(ClipCacheTest, AKeptTuneIsSampleForSampleWhatSynthesisMakes) {
