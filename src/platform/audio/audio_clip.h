@@ -15,8 +15,11 @@ namespace furrow {
 class ClipSamples {
  public:
   virtual ~ClipSamples() = default;
-  /// Fills `out` with the samples from `first` on; false when they cannot be read.
+  /// Fills `out` with the samples from `first` on; false when they cannot be read (or are not made yet).
   virtual bool read(std::size_t first, std::span<float> out) const = 0;
+  /// False while the samples are still being made (music synthesised on a thread of its own): an
+  /// output waits for them before it starts the clip. Safe to ask from any thread.
+  virtual bool ready() const { return true; }
 };
 
 class AudioClip {
@@ -46,6 +49,8 @@ class AudioClip {
   /// Fills `out` with the samples from `first` on, from memory or from where they are read; past
   /// the end, and where they cannot be read, with silence. False when any could not be read.
   bool readSamples(std::size_t first, std::span<float> out) const;
+  /// False while the samples are still being made (ClipSamples::ready): outputs wait for them.
+  bool samplesReady() const { return !source_ || source_->ready(); }
   /// Every sample, read into memory.
   std::vector<float> allSamples() const;
   /// Samples per second.

@@ -94,7 +94,8 @@ class OpenAlBackend final : public AudioBackend {
     alSourcei(vc.source, AL_BUFFER, 0);
     if (vc.clip && !vc.streamed) releaseBuffer(vc.clip.get());
     vc.clip = clip;
-    vc.streamed = clip && clip->sampleCount() > kStreamAbove;
+    // Music still being made is streamed too: the voice waits for its samples.
+    vc.streamed = clip && (clip->sampleCount() > kStreamAbove || !clip->samplesReady());
     if (vc.stream) resetStream(*vc.stream);
     if (vc.streamed && !vc.stream) {
       vc.stream = std::make_unique<Stream>();
@@ -197,6 +198,8 @@ class OpenAlBackend final : public AudioBackend {
     std::size_t next = 0;
     /// From play() until stop(), or until a clip that does not loop has been played out.
     bool active = false;
+    /// Played while its samples were still being made: starts once they are.
+    bool waiting = false;
   };
   struct Voice {
     bool used = false;
@@ -222,6 +225,7 @@ class OpenAlBackend final : public AudioBackend {
     st.queued.clear();
     st.next = 0;
     st.active = false;
+    st.waiting = false;
   }
 
   static ALint sourceState(const Voice& vc) {
@@ -278,8 +282,15 @@ class OpenAlBackend final : public AudioBackend {
     alSourcei(vc.source, AL_BUFFER, 0);
     Stream& st = *vc.stream;
     resetStream(st);
-    st.next = from % vc.clip->sampleCount();
+    st.next = vc.clip->sampleCount() > 0 ? from % vc.clip->sampleCount() : 0;
     st.active = true;
+    st.waiting = !vc.clip->samplesReady();
+    if (!st.waiting) queueAll(vc);
+  }
+
+  /// Fills and queues every buffer of the stream, and plays it.
+  void queueAll(Voice& vc) {
+    Stream& st = *vc.stream;
     for (ALuint buffer : st.buffers)
       if (!queue(vc, buffer)) break;
     if (!st.queued.empty()) alSourcePlay(vc.source);
@@ -290,7 +301,7 @@ class OpenAlBackend final : public AudioBackend {
     Stream& st = *vc.stream;
     const AudioClip& clip = *vc.clip;
     const std::size_t count = clip.sampleCount();
-    if (!vc.loop && st.next >= count) return false;
+    if (count == 0 || (!vc.loop && st.next >= count)) return false;
     const std::size_t length = vc.loop ? kStreamBufferSamples : std::min(kStreamBufferSamples, count - st.next);
     chunk_.resize(length);
     // A loop's buffer may hold the end of one pass and the start of the next.
@@ -313,6 +324,11 @@ class OpenAlBackend final : public AudioBackend {
     for (Voice& vc : voices_) {
       if (!vc.used || !vc.streamed || !vc.stream->active) continue;
       Stream& st = *vc.stream;
+      if (st.waiting) {
+        st.waiting = !vc.clip->samplesReady();
+        if (!st.waiting) queueAll(vc);
+        continue;
+      }
       ALint processed = 0;
       alGetSourcei(vc.source, AL_BUFFERS_PROCESSED, &processed);
       const bool stopped = sourceState(vc) == AL_STOPPED;

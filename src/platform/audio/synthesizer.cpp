@@ -263,18 +263,21 @@ void renderEffect(const SoundDefinition& def, int sampleRate, std::vector<float>
   }
 }
 
-void renderMusic(const MusicScore& score, int sampleRate, std::vector<float>& out) {
+/// False when `cancel` was raised: the tune is then left unfinished.
+bool renderMusic(const MusicScore& score, int sampleRate, std::vector<float>& out, const std::atomic<bool>* cancel) {
   // A tune plays the same few notes again and again: each distinct voice (instrument, pitch, length,
   // noise variant) is rendered once and then added wherever it plays.
   constexpr std::uint32_t kNoiseVariants = 4;  // drum hits cycle through these, so they are not all alike
-  // The store of rendered voices is held to kVoiceBudget samples (16 MB): a tune of many long distinct
-  // notes starts it afresh when full, trading time for memory.
-  constexpr std::size_t kVoiceBudget = std::size_t(1) << 22;
+  // The store of rendered voices is held to kVoiceBudget samples (8 MB): a tune of many long distinct
+  // notes starts it afresh when full, trading time for memory (the theme is made beside the first
+  // frames, where memory counts more than its time).
+  constexpr std::size_t kVoiceBudget = std::size_t(1) << 21;
   std::map<std::tuple<std::size_t, float, float, std::uint32_t>, std::vector<float>> voices;
   std::size_t stored = 0;
   std::vector<std::uint32_t> hits(score.instruments.size(), 0);
   std::vector<float> send(out.size(), 0.f);
   for (const NoteEvent& note : score.notes) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
     const Instrument& inst = score.instruments[note.instrument];
     const std::uint32_t variant =
         inst.tone.wave == Waveform::Noise ? hits[note.instrument]++ % kNoiseVariants : 0;
@@ -300,6 +303,7 @@ void renderMusic(const MusicScore& score, int sampleRate, std::vector<float>& ou
     }
   }
   if (score.echoDelay > 0.f) addEcho(send, out, score.echoDelay, score.echoFeedback, sampleRate);
+  return true;
 }
 
 }  // namespace
@@ -317,13 +321,15 @@ ClipPtr outline(const SoundDefinition& def, const std::string& name, int sampleR
   return AudioClip::withoutSamples(name, clipSamples(def, sampleRate), sampleRate, def.loops());
 }
 
-ClipPtr synthesize(const SoundDefinition& def, const std::string& name, int sampleRate) {
+ClipPtr synthesize(const SoundDefinition& def, const std::string& name, int sampleRate,
+                   const std::atomic<bool>* cancel) {
   sampleRate = std::clamp(sampleRate, kMinSampleRate, kMaxSampleRate);
   std::vector<float> samples(clipSamples(def, sampleRate), 0.f);
-  if (def.kind == SoundKind::Music)
-    renderMusic(def.music, sampleRate, samples);
-  else
+  if (def.kind == SoundKind::Music) {
+    if (!renderMusic(def.music, sampleRate, samples, cancel)) return nullptr;
+  } else {
     renderEffect(def, sampleRate, samples);
+  }
   float peak = 0.f;
   for (float s : samples)
     peak = std::max(peak, std::fabs(s));

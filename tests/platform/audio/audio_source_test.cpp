@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -200,6 +201,37 @@ TEST_F(AudioTest, ALongClipIsStreamedSampleForSampleAndLoopsWithoutASeam) {
   audio->clearRecordedOutput();
   frames(3);
   EXPECT_EQ(audiotest::peak(heard()), 0.f) << "no second pass";
+}
+
+/// Samples of `clip` that are not there until the test says so, as music being made on a thread.
+class SamplesMadeLater final : public furrow::ClipSamples {
+ public:
+  explicit SamplesMadeLater(furrow::ClipPtr clip) : clip_(std::move(clip)) {}
+  bool read(std::size_t first, std::span<float> out) const override {
+    return ready_ && clip_->readSamples(first, out);
+  }
+  bool ready() const override { return ready_; }
+  std::atomic<bool> ready_{false};
+
+ private:
+  furrow::ClipPtr clip_;
+};
+
+TEST_F(AudioTest, MusicStillBeingMadeStartsFromItsFirstSampleOnceItIsReady) {
+  const furrow::ClipPtr sweep = sweepClip(7.f);
+  auto later = std::make_shared<SamplesMadeLater>(sweep);
+  source->setClip(furrow::AudioClip::readOnDemand("later", later, sweep->sampleCount(), sweep->sampleRate(), true));
+  source->setLoop(true);
+  source->play();
+  frames(10);
+  EXPECT_TRUE(source->isPlaying()) << "it plays, waiting for its samples";
+  EXPECT_EQ(source->time(), 0.f);
+  EXPECT_EQ(audiotest::peak(heard()), 0.f);
+  later->ready_ = true;
+  audio->clearRecordedOutput();
+  frames(45);
+  EXPECT_NEAR(source->time(), 1.f, 0.01f);
+  EXPECT_LT(worstMismatch(heard(), *sweep), 1e-4f);
 }
 
 TEST_F(AudioTest, ClipsComeFromSoundDefinitionsAndBadOnesAreLoggedOnce) {
