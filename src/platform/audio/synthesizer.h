@@ -12,7 +12,7 @@ namespace furrow {
 
 /// Changes whenever synthesize() would make other samples from the same definition, so that clips kept
 /// by ClipCache from an earlier revision are made afresh: bump it with any change to the synthesis.
-inline constexpr std::uint32_t kSynthesizerRevision = 1;
+inline constexpr std::uint32_t kSynthesizerRevision = 2;
 
 /// Renders `def` at `sampleRate`. The clip is named `name` and holds exactly
 /// samplesFor(def.length(), sampleRate) samples, scaled so that its loudest sample is `def.peak`. Music
