@@ -1,8 +1,10 @@
 #include "platform/audio/clip_library.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/audio/synthesizer.h"
 #include "platform/storage/atomic_file.h"
@@ -11,20 +13,30 @@ namespace furrow {
 
 namespace {
 
-/// Samples of music being synthesised on a thread of its own: none until the whole tune is made.
+/// Samples of music being synthesised on a thread of its own: none until the whole tune is made;
+/// then the made clip's, and once it is kept, its cache file's, so the game stops holding the tune.
 class MadeLater final : public ClipSamples {
  public:
   bool read(std::size_t first, std::span<float> out) const override {
-    return ready() && clip_->readSamples(first, out);
+    const ClipPtr clip = current();
+    return clip && clip->readSamples(first, out);
   }
   bool ready() const override { return ready_.load(std::memory_order_acquire); }
-  /// Called once, by the thread that made `clip`.
-  void finish(ClipPtr clip) {
-    clip_ = std::move(clip);
+  /// Called by the thread that made `clip` (or, later, read it back from where it was kept).
+  void use(ClipPtr clip) {
+    {
+      std::lock_guard lock(mutex_);
+      clip_ = std::move(clip);
+    }
     ready_.store(true, std::memory_order_release);
   }
 
  private:
+  ClipPtr current() const {
+    std::lock_guard lock(mutex_);
+    return clip_;
+  }
+  mutable std::mutex mutex_;
   ClipPtr clip_;
   std::atomic<bool> ready_{false};
 };
@@ -88,8 +100,11 @@ ClipPtr ClipLibrary::makeLater(SoundDefinition def, std::string name, std::strin
     ::setpriority(PRIO_PROCESS, 0, 19);  // on Linux, for this thread alone
     ClipPtr clip = synthesize(def, name, AudioClip::kSampleRate, &stopping_);
     if (!clip) return;  // the game is closing
-    samples->finish(clip);
-    cache->store(*clip, text);
+    samples->use(clip);
+    if (!cache->store(*clip, text)) return;
+    if (ClipPtr kept = cache->load(name, text, clip->sampleRate(), clip->sampleCount())) samples->use(kept);
+    clip.reset();
+    ::malloc_trim(0);  // the working memory of the synthesis goes back to the system
   });
   return AudioClip::readOnDemand(std::move(name), std::move(samples), shape.sampleCount(), shape.sampleRate(),
                                  shape.loopable());

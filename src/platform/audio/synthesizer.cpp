@@ -285,10 +285,10 @@ class VoiceStore {
   }
 
  private:
-  // Held to kVoiceBudget samples (8 MB): a tune of many long distinct notes starts it afresh when
+  // Held to kVoiceBudget samples (4 MB): a tune of many long distinct notes starts it afresh when
   // full, trading time for memory (the theme is made beside the first frames, where memory counts
   // more than its time).
-  static constexpr std::size_t kVoiceBudget = std::size_t(1) << 21;
+  static constexpr std::size_t kVoiceBudget = std::size_t(1) << 20;
   std::map<std::tuple<std::size_t, float, float, std::uint32_t>, std::vector<float>> voices_;
   std::size_t stored_ = 0;
 };
