@@ -1,7 +1,7 @@
 #pragma once
-/// Synthesised music kept on disk between runs, in $XDG_CACHE_HOME/furrow: the theme takes a tenth of
-/// a second of synthesis and some 50 MB of working memory, which every start with sound would pay
-/// again. A cached clip is used only when it was made from the very same definition text at the same
+/// Synthesised music kept on disk between runs, in $XDG_CACHE_HOME/furrow: the theme takes a fifth of
+/// a second of synthesis and some 20 MB of working memory, which every start with sound would pay
+/// again, and a kept tune is played from its file instead of from memory. A cached clip is used only when it was made from the very same definition text at the same
 /// sample rate, by the same synthesizer revision and game version, and its samples pass their checksum:
 /// it is then sample for sample what synthesis makes. Anything else is made afresh and the file
 /// replaced; a folder that cannot be written only means there is no cache.

@@ -155,8 +155,10 @@ class OpenAlBackend final : public AudioBackend {
   float position(int v) const override {
     if (!isPlaying(v)) return 0.f;
     const Voice& vc = voice(v);
-    if (vc.streamed)
-      return float(double(playedSample(vc) % vc.clip->sampleCount()) / vc.clip->sampleRate());
+    if (vc.streamed) {
+      const std::size_t count = vc.clip->sampleCount();
+      return count > 0 ? float(double(playedSample(vc) % count) / vc.clip->sampleRate()) : 0.f;
+    }
     float seconds = 0.f;
     alGetSourcef(vc.source, AL_SEC_OFFSET, &seconds);
     return seconds;
