@@ -325,6 +325,8 @@ void GameApp::addGameServices(bool windowed) {
   audio.clips = std::make_shared<furrow::ClipLibrary>(e.templates().assetDir());
   // Music is made once and kept for the next start with sound (a silent run makes none at all).
   audio.clips->useCache(std::make_shared<furrow::ClipCache>(furrow::ClipCache::defaultFolder(), gameVersion()));
+  // On a first start the music is made beside the first frames and starts when it is ready.
+  audio.clips->makeMusicInBackground(true);
   audio_ = furrow::AudioSystem::install(e, std::move(audio));
   // The UI reads the pointer right after input has polled it, before physics and frame hooks.
   events_ = std::make_unique<furrow::ui::EventSystem>(e);

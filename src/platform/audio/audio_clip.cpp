@@ -18,19 +18,70 @@ ClipPtr AudioClip::withoutSamples(std::string name, std::size_t sampleCount, int
   return clip;
 }
 
+ClipPtr AudioClip::readOnDemand(std::string name, std::shared_ptr<const ClipSamples> source,
+                                std::size_t sampleCount, int sampleRate, bool loopable) {
+  auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<float>(), sampleRate, loopable);
+  clip->source_ = std::move(source);
+  clip->sampleCount_ = sampleCount;
+  return clip;
+}
+
+bool AudioClip::readSamples(std::size_t first, std::span<float> out) const {
+  const std::size_t available = first < sampleCount_ ? std::min(out.size(), sampleCount_ - first) : 0;
+  bool ok = true;
+  if (available > 0 && samples_.size() == sampleCount_) {
+    std::copy_n(samples_.begin() + std::ptrdiff_t(first), available, out.begin());
+  } else if (available > 0 && source_) {
+    ok = source_->read(first, out.first(available));
+    if (!ok) std::fill_n(out.begin(), available, 0.f);
+  } else if (available > 0) {
+    std::fill_n(out.begin(), available, 0.f);
+    ok = false;
+  }
+  std::fill(out.begin() + std::ptrdiff_t(available), out.end(), 0.f);
+  return ok;
+}
+
+std::vector<float> AudioClip::allSamples() const {
+  if (samples_.size() == sampleCount_) return samples_;
+  std::vector<float> all(sampleCount_);
+  readSamples(0, all);
+  return all;
+}
+
+namespace {
+
+/// Calls `f` with every sample of `clip`, read a block at a time when they are not in memory.
+template <typename F>
+void forEachSample(const AudioClip& clip, const std::vector<float>& held, F&& f) {
+  if (held.size() == clip.sampleCount()) {
+    for (float s : held)
+      f(s);
+    return;
+  }
+  if (!clip.hasSamples()) return;
+  std::vector<float> block(std::size_t(1) << 14);
+  for (std::size_t first = 0; first < clip.sampleCount(); first += block.size()) {
+    const std::size_t n = std::min(block.size(), clip.sampleCount() - first);
+    clip.readSamples(first, std::span<float>(block).first(n));
+    for (std::size_t i = 0; i < n; ++i)
+      f(block[i]);
+  }
+}
+
+}  // namespace
+
 float AudioClip::peak() const {
   float p = 0.f;
-  for (float s : samples_)
-    p = std::max(p, std::fabs(s));
+  forEachSample(*this, samples_, [&](float s) { p = std::max(p, std::fabs(s)); });
   return p;
 }
 
 float AudioClip::rms() const {
-  if (samples_.empty()) return 0.f;
+  if (sampleCount_ == 0 || !hasSamples()) return 0.f;
   double sum = 0.0;
-  for (float s : samples_)
-    sum += double(s) * s;
-  return float(std::sqrt(sum / double(samples_.size())));
+  forEachSample(*this, samples_, [&](float s) { sum += double(s) * s; });
+  return float(std::sqrt(sum / double(sampleCount_)));
 }
 
 ClipPtr makeToneClip(std::string name, float frequency, float seconds, float amplitude, int sampleRate) {

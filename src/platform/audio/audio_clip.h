@@ -4,10 +4,23 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace furrow {
+
+/// Samples a clip reads on demand instead of holding them: the kept theme music stays in its cache
+/// file, so that neither the game nor the output holds the whole tune at once.
+class ClipSamples {
+ public:
+  virtual ~ClipSamples() = default;
+  /// Fills `out` with the samples from `first` on; false when they cannot be read (or are not made yet).
+  virtual bool read(std::size_t first, std::span<float> out) const = 0;
+  /// False while the samples are still being made (music synthesised on a thread of its own): an
+  /// output waits for them before it starts the clip. Safe to ask from any thread.
+  virtual bool ready() const { return true; }
+};
 
 class AudioClip {
  public:
@@ -22,13 +35,24 @@ class AudioClip {
   /// needs (its length and loop flag), without paying for synthesis. samples() is empty.
   static std::shared_ptr<const AudioClip> withoutSamples(std::string name, std::size_t sampleCount,
                                                          int sampleRate, bool loopable);
+  /// A clip of `sampleCount` samples that `source` reads when they are played.
+  static std::shared_ptr<const AudioClip> readOnDemand(std::string name, std::shared_ptr<const ClipSamples> source,
+                                                       std::size_t sampleCount, int sampleRate, bool loopable);
 
   /// The name given at construction: the resource path of a loaded clip.
   const std::string& name() const { return name_; }
-  /// The samples, mono, one float per sample (none for a clip made withoutSamples).
+  /// The samples held in memory, mono, one float per sample (none for a clip made withoutSamples or
+  /// readOnDemand: read those with readSamples()).
   const std::vector<float>& samples() const { return samples_; }
   /// False for a clip made withoutSamples.
-  bool hasSamples() const { return samples_.size() == sampleCount_; }
+  bool hasSamples() const { return samples_.size() == sampleCount_ || source_ != nullptr; }
+  /// Fills `out` with the samples from `first` on, from memory or from where they are read; past
+  /// the end, and where they cannot be read, with silence. False when any could not be read.
+  bool readSamples(std::size_t first, std::span<float> out) const;
+  /// False while the samples are still being made (ClipSamples::ready): outputs wait for them.
+  bool samplesReady() const { return !source_ || source_->ready(); }
+  /// Every sample, read into memory.
+  std::vector<float> allSamples() const;
   /// Samples per second.
   int sampleRate() const { return sampleRate_; }
   /// Number of samples, made or not.
@@ -46,6 +70,7 @@ class AudioClip {
  private:
   std::string name_;
   std::vector<float> samples_;
+  std::shared_ptr<const ClipSamples> source_;
   std::size_t sampleCount_;
   int sampleRate_;
   bool loopable_;

@@ -1,9 +1,12 @@
 #include "platform/audio/clip_cache.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,22 +39,87 @@ std::uint64_t fnv1a(std::uint64_t h, std::string_view bytes) {
 }
 
 /// A checksum of the samples' bytes: four independent lanes of multiply-and-rotate, so it costs
-/// about a millisecond for the theme.
+/// about a millisecond for the theme. Fed in pieces whose sizes are multiples of 32 bytes, then the
+/// rest, so a file can be checked without holding it.
+class Checksum {
+ public:
+  static constexpr std::size_t kStep = 32;
+  /// Adds `size` bytes (a multiple of kStep).
+  void add(const unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i + kStep <= size; i += kStep)
+      for (int k = 0; k < 4; ++k) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes + i + 8 * std::size_t(k), 8);
+        lanes_[k] = ((lanes_[k] ^ w) * 0x9E3779B97F4A7C15ull);
+        lanes_[k] = (lanes_[k] << 29) | (lanes_[k] >> 35);
+      }
+  }
+  /// The checksum, with the last `size` (< kStep) bytes.
+  std::uint64_t finish(const unsigned char* bytes, std::size_t size) const {
+    const std::uint64_t h = lanes_[0] ^ (lanes_[1] * 3) ^ (lanes_[2] * 5) ^ (lanes_[3] * 7);
+    return fnv1a(h, std::string_view(reinterpret_cast<const char*>(bytes), size));
+  }
+
+ private:
+  std::uint64_t lanes_[4] = {1, 2, 3, 4};
+};
+
 std::uint64_t checksum(const std::vector<float>& samples) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(samples.data());
   const std::size_t size = samples.size() * sizeof(float);
-  std::uint64_t lanes[4] = {1, 2, 3, 4};
-  std::size_t i = 0;
-  for (; i + 32 <= size; i += 32)
-    for (int k = 0; k < 4; ++k) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, bytes + i + 8 * std::size_t(k), 8);
-      lanes[k] = ((lanes[k] ^ w) * 0x9E3779B97F4A7C15ull);
-      lanes[k] = (lanes[k] << 29) | (lanes[k] >> 35);
-    }
-  std::uint64_t h = lanes[0] ^ (lanes[1] * 3) ^ (lanes[2] * 5) ^ (lanes[3] * 7);
-  return fnv1a(h, std::string_view(reinterpret_cast<const char*>(bytes + i), size - i));
+  const std::size_t whole = size / Checksum::kStep * Checksum::kStep;
+  Checksum sum;
+  sum.add(bytes, whole);
+  return sum.finish(bytes + whole, size - whole);
 }
+
+/// Reads all of `out` at `offset` of `fd`; false when the file ends first or cannot be read.
+bool readAt(int fd, std::uint64_t offset, void* out, std::size_t size) {
+  auto* at = static_cast<char*>(out);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, at, size, off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    offset += std::uint64_t(n);
+    size -= std::size_t(n);
+  }
+  return true;
+}
+
+/// The samples of a kept clip, read from its file as they are played. The file stays open, so a
+/// newer file renamed over it later does not change what this clip plays.
+class CacheFileSamples final : public ClipSamples {
+ public:
+  explicit CacheFileSamples(int fd) : fd_(fd) {}
+  ~CacheFileSamples() override { ::close(fd_); }
+  CacheFileSamples(const CacheFileSamples&) = delete;
+  CacheFileSamples& operator=(const CacheFileSamples&) = delete;
+
+  bool read(std::size_t first, std::span<float> out) const override {
+    return readAt(fd_, sizeof(Header) + first * sizeof(float), out.data(), out.size_bytes());
+  }
+  /// Whether the samples' bytes, `sampleCount` of them, give `want`.
+  bool matches(std::size_t sampleCount, std::uint64_t want) const {
+    std::vector<unsigned char> block(std::size_t(1) << 16);  // a multiple of Checksum::kStep
+    Checksum sum;
+    std::uint64_t offset = sizeof(Header);
+    std::size_t left = sampleCount * sizeof(float);
+    while (left >= block.size()) {
+      if (!readAt(fd_, offset, block.data(), block.size())) return false;
+      sum.add(block.data(), block.size());
+      offset += block.size();
+      left -= block.size();
+    }
+    if (!readAt(fd_, offset, block.data(), left)) return false;
+    const std::size_t whole = left / Checksum::kStep * Checksum::kStep;
+    sum.add(block.data(), whole);
+    return sum.finish(block.data() + whole, left - whole) == want;
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -96,21 +164,24 @@ std::uint64_t ClipCache::key(std::string_view definitionText, int sampleRate) co
 ClipPtr ClipCache::load(const std::string& name, std::string_view definitionText, int sampleRate,
                         std::size_t sampleCount) const {
   if (folder_.empty()) return nullptr;
-  std::ifstream in(fileOf(name), std::ios::binary);
+  const int fd = ::open(fileOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  auto samples = std::make_shared<CacheFileSamples>(fd);
   Header h;
-  if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return nullptr;
+  struct stat st {};
+  if (!readAt(fd, 0, &h, sizeof h) || ::fstat(fd, &st) != 0) return nullptr;
   if (h.magic != kMagic || h.key != key(definitionText, sampleRate) || h.sampleCount != sampleCount ||
-      h.sampleRate != std::uint32_t(sampleRate))
+      h.sampleRate != std::uint32_t(sampleRate) ||
+      std::uint64_t(st.st_size) != sizeof h + std::uint64_t(sampleCount) * sizeof(float))
     return nullptr;
-  std::vector<float> samples(sampleCount);
-  if (!in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(sampleCount * sizeof(float))) ||
-      in.peek() != std::ifstream::traits_type::eof() || checksum(samples) != h.checksum)
-    return nullptr;
-  return std::make_shared<AudioClip>(name, std::move(samples), sampleRate, h.loopable != 0);
+  // Checked once, a block at a time; then played from the file, never held whole.
+  if (!samples->matches(sampleCount, h.checksum)) return nullptr;
+  return AudioClip::readOnDemand(name, std::move(samples), sampleCount, sampleRate, h.loopable != 0);
 }
 
 bool ClipCache::store(const AudioClip& clip, std::string_view definitionText) const {
-  if (folder_.empty()) return false;
+  // Only a clip held in memory is written: one read from a file came from a cache already.
+  if (folder_.empty() || clip.samples().size() != clip.sampleCount()) return false;
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   const std::filesystem::path file = fileOf(clip.name());

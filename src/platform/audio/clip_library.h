@@ -3,11 +3,13 @@
 /// by resource path: "Sounds/Button" is <assets>/Sounds/Button.json. The library needs no audio
 /// device, so tools and tests use it on its own; several engines may share one.
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -21,11 +23,20 @@ class ClipLibrary {
  public:
   /// The folder under which sound definitions are read.
   explicit ClipLibrary(std::filesystem::path assetDir);
+  /// Stops music still being made and waits for its thread.
+  ~ClipLibrary();
+  ClipLibrary(const ClipLibrary&) = delete;
+  ClipLibrary& operator=(const ClipLibrary&) = delete;
   /// The clip at `path`, synthesising it on first use. nullptr when its definition cannot be loaded;
   /// then `errors` (when given) receives the problems, the same on every call.
   ClipPtr get(std::string_view path, std::vector<std::string>* errors = nullptr);
   /// Keeps synthesised music in `cache` and takes it from there when it fits (clip_cache.h).
   void useCache(std::shared_ptr<ClipCache> cache) { cache_ = std::move(cache); }
+  /// With a cache: music it does not hold yet is synthesised on a thread of its own at the lowest
+  /// priority, then kept in the cache. get() returns it at once as a clip whose samples are not ready
+  /// (AudioClip::samplesReady), which an output starts playing when they are: the game's first frame
+  /// does not wait for the tune.
+  void makeMusicInBackground(bool on) { background_ = on; }
   /// The clip at `path` for an output that plays nothing: the synthesised clip when it was made
   /// already, else one without samples (AudioClip::withoutSamples) of the very same length, made from
   /// the definition alone: a silent run never pays for synthesis. nullptr, with `errors`, as get().
@@ -45,7 +56,13 @@ class ClipLibrary {
   /// Synthesises `def`, through the cache for music when there is one.
   ClipPtr make(const SoundDefinition& def, std::string_view path);
 
+  /// make() for music on a thread: the clip at once, its samples later.
+  ClipPtr makeLater(SoundDefinition def, std::string name, std::string text, const AudioClip& shape);
+
   std::shared_ptr<ClipCache> cache_;
+  bool background_ = false;
+  std::atomic<bool> stopping_{false};
+  std::vector<std::thread> makers_;
   std::map<std::string, ClipPtr, std::less<>> clips_;
   std::map<std::string, ClipPtr, std::less<>> outlines_;
   std::map<std::string, std::vector<std::string>, std::less<>> failed_;

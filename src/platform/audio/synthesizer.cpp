@@ -116,16 +116,13 @@ double pitchFactor(const ToneSettings& tone, double t) {
   return f;
 }
 
-/// Where a voice's samples go: a plain buffer (effects) or a ring (music), and a share of them into the
-/// echo's input. Samples are added in order from `first` on.
+/// Where a voice's samples go: a plain buffer (effects) or a ring (music). Samples are added in order
+/// from `first` on.
 class Target {
  public:
-  Target(std::vector<float>& buffer, bool ring, std::size_t first, std::vector<float>* send = nullptr,
-         float sendGain = 0.f)
+  Target(std::vector<float>& buffer, bool ring, std::size_t first)
       : buffer_(buffer),
         ring_(ring),
-        send_(send),
-        sendGain_(sendGain),
         pos_(ring ? first % buffer.size() : first) {}
 
   /// Adds the next sample; false once a plain buffer is full.
@@ -135,7 +132,6 @@ class Target {
       pos_ = 0;
     }
     buffer_[pos_] += v;
-    if (send_) (*send_)[pos_] += v * sendGain_;
     ++pos_;
     return true;
   }
@@ -143,8 +139,6 @@ class Target {
  private:
   std::vector<float>& buffer_;
   bool ring_;
-  std::vector<float>* send_;
-  float sendGain_;
   std::size_t pos_;
 };
 
@@ -228,30 +222,35 @@ void renderVoice(const ToneSettings& tone, const Envelope& env, double frequency
 }
 
 /// A feedback delay run twice around the tune, so that the echoes of the end wrap to the start: the
-/// echo at i is send[i - d] + feedback × the echo at i - d (indices around the tune). The first time
-/// round only leaves its last d echoes to the second, so each time round keeps just d of them (the tune
-/// is minutes long, the delay a fraction of a second).
-void addEcho(const std::vector<float>& send, std::vector<float>& mix, double delaySeconds, double feedback,
-             int sampleRate) {
-  const std::size_t n = send.size();
+/// echo at i is send[i - d] + feedback × the echo at i - d (indices around the tune). `buffer` holds
+/// the send and is turned into the echo in place, so the tune needs one buffer, not two. The first
+/// time round only leaves its last d echoes to the second, so each time round keeps just d of them
+/// (the tune is minutes long, the delay a fraction of a second).
+void echoInPlace(std::vector<float>& buffer, double delaySeconds, double feedback, int sampleRate) {
+  const std::size_t n = buffer.size();
   const std::size_t d = std::max<std::size_t>(1, samplesFor(delaySeconds, sampleRate));
-  if (n == 0 || d >= n) return;
+  if (n == 0) return;
+  if (d >= n) {
+    std::fill(buffer.begin(), buffer.end(), 0.f);  // no echo comes round within the tune
+    return;
+  }
   // First time round: nothing has sounded before the first d samples.
-  std::vector<float> first(d), second(d);
+  std::vector<float> first(d), tail(buffer.end() - std::ptrdiff_t(d), buffer.end());
   for (std::size_t i = 0; i < d; ++i)
-    first[i] = float(send[n - d + i] + feedback * 0.f);
+    first[i] = float(buffer[n - d + i] + feedback * 0.f);
   for (std::size_t i = d; i < n; ++i)
-    first[i % d] = float(send[i - d] + feedback * first[i % d]);
-  // Second time round, heard: the first d samples take the echoes of the first time's end.
+    first[i % d] = float(buffer[i - d] + feedback * first[i % d]);
+  // Second time round, heard: the first d samples take the echoes of the first time's end. The send
+  // of the last d samples is kept aside as each is replaced by its echo.
+  std::vector<float> sent(d);
   for (std::size_t i = 0; i < d; ++i) {
-    const std::size_t j = n - d + i;
-    second[i] = float(send[j] + feedback * first[j % d]);
-    mix[i] += second[i];
+    sent[i] = buffer[i];
+    buffer[i] = float(tail[i] + feedback * first[(n - d + i) % d]);
   }
   for (std::size_t i = d; i < n; ++i) {
-    float& echo = second[i % d];
-    echo = float(send[i - d] + feedback * echo);
-    mix[i] += echo;
+    const float send = buffer[i];
+    buffer[i] = float(sent[i % d] + feedback * buffer[i - d]);
+    sent[i % d] = send;
   }
 }
 
@@ -263,43 +262,77 @@ void renderEffect(const SoundDefinition& def, int sampleRate, std::vector<float>
   }
 }
 
-void renderMusic(const MusicScore& score, int sampleRate, std::vector<float>& out) {
+/// Voices of a tune rendered once each and kept, up to a budget.
+class VoiceStore {
+ public:
+  /// The voice of `inst` at `frequency`, held `hold` seconds, noise variant `variant`.
+  const std::vector<float>& get(const Instrument& inst, std::size_t instrument, float frequency, float hold,
+                                std::uint32_t variant, int sampleRate) {
+    const std::tuple<std::size_t, float, float, std::uint32_t> key{instrument, frequency, hold, variant};
+    const std::size_t length = voiceSamples(inst.envelope, hold, sampleRate);
+    if (!voices_.count(key) && stored_ + length > kVoiceBudget) {
+      voices_.clear();
+      stored_ = 0;
+    }
+    std::vector<float>& voice = voices_[key];
+    if (voice.empty()) {
+      voice.assign(length, 0.f);
+      stored_ += length;
+      renderVoice(inst.tone, inst.envelope, frequency, hold, inst.tone.seed + variant * 7919u, sampleRate,
+                  Target(voice, false, 0));
+    }
+    return voice;
+  }
+
+ private:
+  // Held to kVoiceBudget samples (4 MB): a tune of many long distinct notes starts it afresh when
+  // full, trading time for memory (the theme is made beside the first frames, where memory counts
+  // more than its time).
+  static constexpr std::size_t kVoiceBudget = std::size_t(1) << 20;
+  std::map<std::tuple<std::size_t, float, float, std::uint32_t>, std::vector<float>> voices_;
+  std::size_t stored_ = 0;
+};
+
+/// False when `cancel` was raised: the tune is then left unfinished.
+bool renderMusic(const MusicScore& score, int sampleRate, std::vector<float>& out, const std::atomic<bool>* cancel) {
   // A tune plays the same few notes again and again: each distinct voice (instrument, pitch, length,
   // noise variant) is rendered once and then added wherever it plays.
   constexpr std::uint32_t kNoiseVariants = 4;  // drum hits cycle through these, so they are not all alike
-  // The store of rendered voices is held to kVoiceBudget samples (16 MB): a tune of many long distinct
-  // notes starts it afresh when full, trading time for memory.
-  constexpr std::size_t kVoiceBudget = std::size_t(1) << 22;
-  std::map<std::tuple<std::size_t, float, float, std::uint32_t>, std::vector<float>> voices;
-  std::size_t stored = 0;
-  std::vector<std::uint32_t> hits(score.instruments.size(), 0);
-  std::vector<float> send(out.size(), 0.f);
-  for (const NoteEvent& note : score.notes) {
-    const Instrument& inst = score.instruments[note.instrument];
-    const std::uint32_t variant =
-        inst.tone.wave == Waveform::Noise ? hits[note.instrument]++ % kNoiseVariants : 0;
-    for (float frequency : note.frequencies) {
-      const std::tuple<std::size_t, float, float, std::uint32_t> key{note.instrument, frequency, note.hold,
-                                                                      variant};
-      const std::size_t length = voiceSamples(inst.envelope, note.hold, sampleRate);
-      if (!voices.count(key) && stored + length > kVoiceBudget) {
-        voices.clear();
-        stored = 0;
+  std::vector<std::uint32_t> variants, hits(score.instruments.size(), 0);
+  for (const NoteEvent& note : score.notes)
+    variants.push_back(score.instruments[note.instrument].tone.wave == Waveform::Noise
+                           ? hits[note.instrument]++ % kNoiseVariants
+                           : 0);
+  VoiceStore voices;
+  // Adds every note (`echoSend`: only the share of the echoing ones that feeds the echo) to `out`.
+  const auto addNotes = [&](bool echoSend) {
+    for (std::size_t n = 0; n < score.notes.size(); ++n) {
+      if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+      const NoteEvent& note = score.notes[n];
+      const Instrument& inst = score.instruments[note.instrument];
+      if (echoSend && !(inst.tone.echo > 0.f)) continue;
+      for (float frequency : note.frequencies) {
+        const std::vector<float>& voice =
+            voices.get(inst, note.instrument, frequency, note.hold, variants[n], sampleRate);
+        Target target(out, true, samplesFor(note.start, sampleRate));
+        if (echoSend)
+          for (float v : voice)
+            target.add(v * inst.tone.echo);
+        else
+          for (float v : voice)
+            target.add(v);
       }
-      std::vector<float>& voice = voices[key];
-      if (voice.empty()) {
-        voice.assign(length, 0.f);
-        stored += length;
-        renderVoice(inst.tone, inst.envelope, frequency, note.hold, inst.tone.seed + variant * 7919u,
-                    sampleRate, Target(voice, false, 0));
-      }
-      Target target(out, true, samplesFor(note.start, sampleRate), inst.tone.echo > 0.f ? &send : nullptr,
-                    inst.tone.echo);
-      for (float v : voice)
-        target.add(v);
     }
+    return true;
+  };
+  // The echo is made first, in the tune's own buffer, and the notes are added on top of it.
+  const bool echoes = score.echoDelay > 0.f && std::any_of(score.instruments.begin(), score.instruments.end(),
+                                                           [](const Instrument& i) { return i.tone.echo > 0.f; });
+  if (echoes) {
+    if (!addNotes(true)) return false;
+    echoInPlace(out, score.echoDelay, score.echoFeedback, sampleRate);
   }
-  if (score.echoDelay > 0.f) addEcho(send, out, score.echoDelay, score.echoFeedback, sampleRate);
+  return addNotes(false);
 }
 
 }  // namespace
@@ -317,13 +350,15 @@ ClipPtr outline(const SoundDefinition& def, const std::string& name, int sampleR
   return AudioClip::withoutSamples(name, clipSamples(def, sampleRate), sampleRate, def.loops());
 }
 
-ClipPtr synthesize(const SoundDefinition& def, const std::string& name, int sampleRate) {
+ClipPtr synthesize(const SoundDefinition& def, const std::string& name, int sampleRate,
+                   const std::atomic<bool>* cancel) {
   sampleRate = std::clamp(sampleRate, kMinSampleRate, kMaxSampleRate);
   std::vector<float> samples(clipSamples(def, sampleRate), 0.f);
-  if (def.kind == SoundKind::Music)
-    renderMusic(def.music, sampleRate, samples);
-  else
+  if (def.kind == SoundKind::Music) {
+    if (!renderMusic(def.music, sampleRate, samples, cancel)) return nullptr;
+  } else {
     renderEffect(def, sampleRate, samples);
+  }
   float peak = 0.f;
   for (float s : samples)
     peak = std::max(peak, std::fabs(s));

@@ -44,7 +44,7 @@ bool writeWavFile(const std::filesystem::path& path, const AudioClip& clip, std:
   put16(out, 16);                                    // bits per sample
   putTag(out, "data");
   put32(out, dataBytes);
-  for (float s : clip.samples())
+  for (float s : clip.allSamples())
     put16(out, std::uint16_t(std::int16_t(std::lround(std::clamp(s, -1.f, 1.f) * 32767.f))));
   return replaceFileAtomically(path, out, error);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -144,6 +145,93 @@ TEST_F(AudioTest, ALoopPlaysOnUntilStoppedOrUntilItsLoopIsTurnedOff) {
   source->stop();
   EXPECT_FALSE(source->isPlaying());
   EXPECT_EQ(levelOver(2), 0.f);
+}
+
+/// A clip long enough to be streamed to the output, no stretch of it like another: a rising sweep.
+furrow::ClipPtr sweepClip(float seconds) {
+  std::vector<float> samples(furrow::samplesFor(seconds));
+  double phase = 0.0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double t = double(i) / furrow::AudioClip::kSampleRate;
+    phase += 2.0 * M_PI * (220.0 + 180.0 * t) / furrow::AudioClip::kSampleRate;
+    samples[i] = 0.5f * float(std::sin(phase));
+  }
+  return std::make_shared<furrow::AudioClip>("sweep", std::move(samples), furrow::AudioClip::kSampleRate, true);
+}
+
+/// Largest difference between `heard` and the clip's samples from `first` on, round and round,
+/// scaled by the output's gain for a centred mono voice (found from the loudest sample).
+float worstMismatch(const std::vector<float>& heard, const furrow::AudioClip& clip, std::size_t first = 0) {
+  const std::vector<float>& want = clip.samples();
+  std::size_t loudest = 0;
+  for (std::size_t i = 0; i < std::min(heard.size(), want.size()); ++i)
+    if (std::fabs(want[(first + i) % want.size()]) > std::fabs(want[(first + loudest) % want.size()])) loudest = i;
+  const float gain = heard[loudest] / want[(first + loudest) % want.size()];
+  if (!(gain > 0.1f)) return 1.f;  // silence, or out of step: nothing like the clip
+  float worst = 0.f;
+  for (std::size_t i = 0; i < heard.size(); ++i)
+    worst = std::max(worst, std::fabs(heard[i] - gain * want[(first + i) % want.size()]));
+  return worst;
+}
+
+TEST_F(AudioTest, ALongClipIsStreamedSampleForSampleAndLoopsWithoutASeam) {
+  const furrow::ClipPtr sweep = sweepClip(7.f);
+  source->setClip(sweep);
+  source->setLoop(true);
+  source->play();
+  frames(45 * 16);  // two passes and a bit
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_NEAR(source->time(), 2.f, 0.01f);
+  const std::vector<float> out = heard();
+  ASSERT_GE(out.size(), 2 * sweep->sampleCount());
+  EXPECT_LT(worstMismatch(out, *sweep), 1e-4f) << "the whole clip, and again from its start";
+
+  // Played over from the start, and out to the end of the pass once the loop is turned off.
+  source->play();
+  frames(45 * 3);
+  source->setLoop(false);
+  audio->clearRecordedOutput();
+  frames(45 * 3);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_NEAR(source->time(), 6.f, 0.01f);
+  EXPECT_LT(worstMismatch(heard(), *sweep, furrow::samplesFor(3.0)), 1e-4f) << "on from where it was";
+  frames(45 * 2);
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(source->time(), 0.f);
+  audio->clearRecordedOutput();
+  frames(3);
+  EXPECT_EQ(audiotest::peak(heard()), 0.f) << "no second pass";
+}
+
+/// Samples of `clip` that are not there until the test says so, as music being made on a thread.
+class SamplesMadeLater final : public furrow::ClipSamples {
+ public:
+  explicit SamplesMadeLater(furrow::ClipPtr clip) : clip_(std::move(clip)) {}
+  bool read(std::size_t first, std::span<float> out) const override {
+    return ready_ && clip_->readSamples(first, out);
+  }
+  bool ready() const override { return ready_; }
+  std::atomic<bool> ready_{false};
+
+ private:
+  furrow::ClipPtr clip_;
+};
+
+TEST_F(AudioTest, MusicStillBeingMadeStartsFromItsFirstSampleOnceItIsReady) {
+  const furrow::ClipPtr sweep = sweepClip(7.f);
+  auto later = std::make_shared<SamplesMadeLater>(sweep);
+  source->setClip(furrow::AudioClip::readOnDemand("later", later, sweep->sampleCount(), sweep->sampleRate(), true));
+  source->setLoop(true);
+  source->play();
+  frames(10);
+  EXPECT_TRUE(source->isPlaying()) << "it plays, waiting for its samples";
+  EXPECT_EQ(source->time(), 0.f);
+  EXPECT_EQ(audiotest::peak(heard()), 0.f);
+  later->ready_ = true;
+  audio->clearRecordedOutput();
+  frames(45);
+  EXPECT_NEAR(source->time(), 1.f, 0.01f);
+  EXPECT_LT(worstMismatch(heard(), *sweep), 1e-4f);
 }
 
 TEST_F(AudioTest, ClipsComeFromSoundDefinitionsAndBadOnesAreLoggedOnce) {

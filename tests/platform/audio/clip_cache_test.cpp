@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/audio/clip_cache.h"
 #include "platform/audio/clip_library.h"
@@ -59,7 +61,7 @@ void expectSameClip(const furrow::ClipPtr& want, const furrow::ClipPtr& got, con
   EXPECT_EQ(got->name(), want->name()) << why;
   EXPECT_EQ(got->sampleRate(), want->sampleRate()) << why;
   EXPECT_EQ(got->loopable(), want->loopable()) << why;
-  EXPECT_TRUE(got->samples() == want->samples()) << why << ": the samples differ";
+  EXPECT_TRUE(got->allSamples() == want->allSamples()) << why << ": the samples differ";
 }
 
 TEST_F(ClipCacheTest, AKeptTuneIsSampleForSampleWhatSynthesisMakes) {
@@ -106,6 +108,36 @@ TEST_F(ClipCacheTest, AKeptTuneThatDoesNotFitIsMadeAfreshAndKeptAgain) {
     theme(c.version);
     EXPECT_EQ(fileId(), again) << c.name << ": and then used";
   }
+}
+
+TEST_F(ClipCacheTest, ATuneMadeInTheBackgroundIsReadyLaterAsTheSameSamplesAndIsKept) {
+  const furrow::ClipPtr fresh = synthesised();
+  {
+    furrow::ClipLibrary library(assets);
+    library.useCache(std::make_shared<furrow::ClipCache>(cache, "1.0"));
+    library.makeMusicInBackground(true);
+    const furrow::ClipPtr made = library.get(kTheme);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->sampleCount(), fresh->sampleCount()) << "its length is known at once";
+    EXPECT_EQ(library.get(kTheme), made) << "made once";
+    for (int i = 0; i < 1000 && !made->samplesReady(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(made->samplesReady());
+    expectSameClip(fresh, made, "made in the background");
+  }  // the library waits for the file to be written
+  const ino_t kept = fileId();
+  ASSERT_NE(kept, 0u) << "the tune is kept";
+  expectSameClip(fresh, theme(), "taken from the cache");
+
+  // A library that goes while its tune is being made stops the making and keeps nothing half made.
+  fs::remove(keptFile());
+  {
+    furrow::ClipLibrary library(assets);
+    library.useCache(std::make_shared<furrow::ClipCache>(cache, "1.0"));
+    library.makeMusicInBackground(true);
+    library.get(kTheme);
+  }
+  if (fileId() != 0) expectSameClip(fresh, theme(), "a kept tune is whole");
 }
 
 TEST_F(ClipCacheTest, ACacheFolderThatCannotBeWrittenOnlyMeansNoCache) {
