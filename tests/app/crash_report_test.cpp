@@ -84,26 +84,10 @@ TEST(RecentLogLines, KeepTheLastLinesInOrderEachOnOneLineCutToLength) {
 
 /// Runs furrow as runFurrow does and returns its raw wait status (to see the signal it died of).
 int runFurrowStatus(std::vector<std::string> args, const fs::path& dir) {
-  std::vector<std::string> full{FURROW_BINARY};
-  full.insert(full.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : full)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, (dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, (dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   // Crashes on purpose leave no core files about.
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
+  return test::runProgramStatus(FURROW_BINARY, std::move(args), dir);
 }
 
 struct CrashCase {

@@ -16,9 +16,10 @@ extern char** environ;
 namespace test {
 
 /// Runs `program` with `args`, standard output and error to files in `dir` (and standard input from
-/// `input` when given); returns its exit code.
-inline int runProgram(const std::string& program, std::vector<std::string> args,
-                      const std::filesystem::path& dir, const std::filesystem::path& input = {}) {
+/// `input` when given); returns its raw wait status (-1 when it could not start), to see a signal it
+/// died of.
+inline int runProgramStatus(const std::string& program, std::vector<std::string> args,
+                            const std::filesystem::path& dir, const std::filesystem::path& input = {}) {
   std::vector<std::string> full{program};
   full.insert(full.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -36,7 +37,14 @@ inline int runProgram(const std::string& program, std::vector<std::string> args,
   if (rc != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
+}
+
+/// As runProgramStatus; returns the exit code (-1 when it did not exit by itself).
+inline int runProgram(const std::string& program, std::vector<std::string> args,
+                      const std::filesystem::path& dir, const std::filesystem::path& input = {}) {
+  const int status = runProgramStatus(program, std::move(args), dir, input);
+  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 /// Runs furrow with `args`, standard output and error to files in `dir`; returns its exit code.
