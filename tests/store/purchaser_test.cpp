@@ -18,6 +18,9 @@ const std::string kShop = "Canvas/Pages/Panel/Shop/List/Content";
 
 class PurchaserTest : public ::testing::Test {
  protected:
+  // The sandbox store (a member, or a test's own) goes before the world's scene: the shop page must
+  // then find no store rather than a freed one.
+  ~PurchaserTest() override { w.engine.setService<furrow::InAppPurchasing>(nullptr); }
   void launch() {
     w.engine.setService<furrow::InAppPurchasing>(&sandbox);
     w.launch();
