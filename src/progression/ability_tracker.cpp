@@ -13,6 +13,11 @@
 #include "shell/player_attributes.h"
 #include "shell/store_keys.h"
 
+using wallet::Balance;
+using wallet::Currency;
+using wallet::Grant;
+using wallet::Spend;
+
 namespace {
 bool validKey(int key) { return key >= 0 && key < PlayerAttributes::kTalents; }
 }

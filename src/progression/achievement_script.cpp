@@ -10,6 +10,11 @@
 #include "progression/currency_addition.h"
 #include "progression/wallet.h"
 
+using wallet::Balance;
+using wallet::Currency;
+using wallet::Grant;
+using wallet::Spend;
+
 namespace {
 std::string withoutSpaces(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());

@@ -12,6 +12,11 @@
 #include "progression/wallet.h"
 #include "shell/store_keys.h"
 
+using wallet::Balance;
+using wallet::Currency;
+using wallet::Grant;
+using wallet::Spend;
+
 bool BattlePassGetReward::Reward(int type, int amount, bool paid, int rewardLevel) {
   furrow::KeyValueStore& store = engine().store();
   const std::string collected = paid ? keys::paidRewardCollected(rewardLevel) : keys::normalRewardCollected(rewardLevel);

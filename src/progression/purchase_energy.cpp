@@ -10,6 +10,11 @@
 #include "progression/resource_holder.h"
 #include "progression/wallet.h"
 
+using wallet::Balance;
+using wallet::Currency;
+using wallet::Grant;
+using wallet::Spend;
+
 namespace {
 constexpr std::string_view kPlacement = "rewardedVideo";
 }

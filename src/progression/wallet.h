@@ -1,10 +1,12 @@
 #pragma once
 // Every crystal and harvest point that the progression screens spend or give goes through these two
-// functions: they change the profile and store the new balance in one place.
+// functions, which hand them to the profile, the one writer of the balances.
 
 namespace furrow {
 class KeyValueStore;
 }
+
+namespace wallet {
 
 enum class Currency { HarvestPoints, Crystals };
 
@@ -15,3 +17,5 @@ bool Spend(furrow::KeyValueStore& store, Currency currency, int amount);
 void Grant(furrow::KeyValueStore& store, Currency currency, int amount);
 /// The profile's balance (0 without a profile).
 int Balance(Currency currency);
+
+}  // namespace wallet

@@ -123,6 +123,16 @@ void PlayerAttributes::BankHarvestPoints(int coins) {
   s.setInt(keys::CrownedCollectorProgress, SaturatingAdd(s.getInt(keys::CrownedCollectorProgress, 0), coins));
 }
 
+void PlayerAttributes::GrantCrystals(int amount) {
+  crystals = SaturatingAdd(crystals, amount);
+  engine().store().setInt(keys::Crystals, crystals);
+}
+
+void PlayerAttributes::GrantHarvestPoints(int amount) {
+  harvestPoints = SaturatingAdd(harvestPoints, amount);
+  engine().store().setInt(keys::HarvestPoints, harvestPoints);
+}
+
 void PlayerAttributes::EnterChapter(int chapter) {
   chapterEntered = chapter;
   engine().store().setInt(keys::ChapterEntered, chapter);

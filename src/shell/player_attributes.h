@@ -62,6 +62,10 @@ class PlayerAttributes : public furrow::Component {
   /// Banks a run's coins: the harvest points and the collector's progress grow by `coins` (both stop
   /// at the largest balance) and are stored.
   void BankHarvestPoints(int coins);
+  /// Gives `amount` crystals / harvest points (a reward or a purchase, not a run's coins: no
+  /// collector's progress); the balance stops at the largest and is stored.
+  void GrantCrystals(int amount);
+  void GrantHarvestPoints(int amount);
   /// The chapter (0-based) the player picked for the next run, stored.
   void EnterChapter(int chapter);
   /// The first clear of `chapter` (1-based): the menu moves on after it, and the clear is stored.

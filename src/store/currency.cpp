@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/text.h"
+#include "progression/energy_refill.h"
 #include "progression/resource_holder.h"
 #include "shell/balance.h"
 #include "shell/player_attributes.h"
@@ -20,23 +21,16 @@ void show(furrow::Ref<furrow::ui::Text> ResourceHolder::*label, int value) {
     if (furrow::ui::Text* t = (rh->*label).get()) t->setText(std::to_string(value));
 }
 
-void put(furrow::Engine& engine, Currency currency, int value) {
-  PlayerAttributes* pa = PlayerAttributes::pa;
-  switch (currency) {
-    case Currency::HarvestPoints:
-      pa->harvestPoints = value;
-      engine.store().setInt(keys::HarvestPoints, value);
-      show(&ResourceHolder::harvestPoints, value);
-      break;
-    case Currency::Crystals:
-      pa->crystals = value;
-      engine.store().setInt(keys::Crystals, value);
-      show(&ResourceHolder::crystals, value);
-      break;
-    case Currency::Energy:
-      engine.store().setInt(keys::Energy, value);
-      show(&ResourceHolder::energy, value);
-      break;
+/// Energy outside the menu's energy bar (no bar on screen): the stored points, as the bar will read them.
+void putEnergy(furrow::Engine& engine, int value) {
+  engine.store().setInt(keys::Energy, value);
+  show(&ResourceHolder::energy, value);
+}
+
+void showBalances() {
+  if (const PlayerAttributes* pa = PlayerAttributes::pa) {
+    show(&ResourceHolder::harvestPoints, pa->harvestPoints);
+    show(&ResourceHolder::crystals, pa->crystals);
   }
 }
 
@@ -47,20 +41,45 @@ int CurrencyBalance(furrow::Engine& engine, Currency currency) {
   switch (currency) {
     case Currency::HarvestPoints: return pa ? pa->harvestPoints : 0;
     case Currency::Crystals: return pa ? pa->crystals : 0;
-    case Currency::Energy: return engine.store().getInt(keys::Energy, kEnergyMax);
+    case Currency::Energy:
+      if (const EnergyRefill* bar = EnergyRefill::instance) return bar->energy;
+      return engine.store().getInt(keys::Energy, kEnergyMax);
   }
   return 0;
 }
 
+// The profile is the one writer of the balances and the energy bar of the energy: what the shop and
+// the inventory take and give goes through them.
 bool SpendCurrency(furrow::Engine& engine, Currency currency, int amount) {
-  if (!PlayerAttributes::pa || amount < 0) return false;
-  const int balance = CurrencyBalance(engine, currency);
-  if (balance < amount) return false;
-  put(engine, currency, balance - amount);
-  return true;
+  PlayerAttributes* pa = PlayerAttributes::pa;
+  if (!pa || amount < 0) return false;
+  bool paid = false;
+  switch (currency) {
+    case Currency::HarvestPoints: paid = pa->SpendHarvestPoints(amount); break;
+    case Currency::Crystals: paid = pa->SpendCrystals(amount); break;
+    case Currency::Energy: {
+      const int balance = CurrencyBalance(engine, currency);
+      if (balance < amount || EnergyRefill::instance) return false;  // the bar spends its own points
+      putEnergy(engine, balance - amount);
+      return true;
+    }
+  }
+  if (paid) showBalances();
+  return paid;
 }
 
 void GrantCurrency(furrow::Engine& engine, Currency currency, int amount) {
-  if (!PlayerAttributes::pa) return;
-  put(engine, currency, SaturatingAdd(CurrencyBalance(engine, currency), amount));
+  PlayerAttributes* pa = PlayerAttributes::pa;
+  if (!pa || amount <= 0) return;
+  switch (currency) {
+    case Currency::HarvestPoints: pa->GrantHarvestPoints(amount); break;
+    case Currency::Crystals: pa->GrantCrystals(amount); break;
+    case Currency::Energy:
+      if (EnergyRefill* bar = EnergyRefill::instance)
+        bar->EnergyPurchase(amount);
+      else
+        putEnergy(engine, SaturatingAdd(CurrencyBalance(engine, currency), amount));
+      return;
+  }
+  showBalances();
 }

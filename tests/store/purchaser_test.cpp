@@ -7,6 +7,7 @@
 #include "menus/menu_world.h"
 #include "platform/core/log.h"
 #include "platform/services/in_app_purchasing.h"
+#include "progression/energy_refill.h"
 #include "platform/ui/text.h"
 #include "store/purchaser.h"
 #include "store/shop_script.h"
@@ -100,6 +101,8 @@ TEST_F(PurchaserTest, TheBeginnerPackageIsGrantedOnceRemovedAndNeverSoldAgain) {
   EXPECT_EQ(crystals(), 300);
   EXPECT_EQ(PlayerAttributes::pa->harvestPoints, 10000);
   EXPECT_EQ(w.engine.store().getInt("Energy", 0), 75) << "energy may go above its maximum";
+  ASSERT_NE(EnergyRefill::instance, nullptr);
+  EXPECT_EQ(EnergyRefill::instance->energy, 75) << "the energy bar holds the grant, so its next store keeps it";
   EXPECT_EQ(label("Canvas/ResourceBar/HarvestPoints/Count"), "10000");
   EXPECT_EQ(w.engine.store().getInt("BeginnerPackagePurchased", 0), 1);
   EXPECT_EQ(w.engine.find(kShop + "/BeginnerPackage"), nullptr);
