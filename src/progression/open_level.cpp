@@ -24,10 +24,7 @@ void OpenLevel::OnClick() {
     WriteRunLoadout(*pa, ComputeRunLoadout(equipped, pa->powerUpMultiplier, pa->healthUpMultiplier));
   }
   loadingScene = true;
-  if (FadeControlScript* fcs = FadeControlScript::fcs)
-    fcs->SceneChange(kBattleScene);
-  else
-    engine().loadScene(kBattleScene);
+  FadeControlScript::ChangeScene(engine(), kBattleScene);
 }
 
 void OpenLevel::visitFields(furrow::FieldVisitor& v) { v.state("loadingScene", loadingScene); }

@@ -178,12 +178,7 @@ void EndScreenScript::CloseRevive() {
 void EndScreenScript::DestroySelf() { engine().destroy(&entity()); }
 
 void EndScreenScript::BackToMainMenu() {
-  if (FadeControlScript* f = FadeControlScript::fcs) {
-    f->SceneChange(scenes::kMenu);
-  } else {
-    engine().time().setTimeScale(1.f);
-    engine().loadScene(scenes::kMenu);
-  }
+  FadeControlScript::ChangeScene(engine(), scenes::kMenu);
 }
 
 // ---- Tally ----

@@ -35,6 +35,15 @@ void FadeControlScript::onDestroy() {
   if (fcs == this) fcs = nullptr;
 }
 
+void FadeControlScript::ChangeScene(furrow::Engine& engine, int scene) {
+  if (fcs) {
+    fcs->SceneChange(scene);
+    return;
+  }
+  engine.time().setTimeScale(1.f);
+  engine.loadScene(scene);
+}
+
 void FadeControlScript::SceneChange(int scene) {
   furrow::Entity* f = fade.get();
   FadeSceneChange* s = fsc.get();

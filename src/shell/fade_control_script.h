@@ -26,6 +26,9 @@ class FadeControlScript : public furrow::Component {
   /// Covers the screen and then loads the scene with build index `scene`; the theme plays in the
   /// menu (1) only.
   void SceneChange(int scene);
+  /// Changes to the scene with build index `scene`: through the shell's fader when there is one, else
+  /// at once at normal speed (a scene started on its own, without the shell).
+  static void ChangeScene(furrow::Engine& engine, int scene);
   /// Puts the fader to sleep (end of the "disappear" clip).
   void Hide();
 

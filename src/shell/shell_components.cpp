@@ -8,7 +8,6 @@
 #include "shell/fade_scene_change.h"
 #include "shell/object_pooler.h"
 #include "shell/player_attributes.h"
-#include "shell/scene_change_button.h"
 #include "shell/settings_button_script.h"
 
 void registerShellComponents(furrow::ComponentRegistry& registry) {
@@ -20,5 +19,4 @@ void registerShellComponents(furrow::ComponentRegistry& registry) {
   registry.add<FadeSceneChange>();
   registry.add<FadeControlScript>();
   registry.add<DestroySelfScript>();
-  registry.add<SceneChangeButton>();
 }
