@@ -13,6 +13,7 @@
 #include "player/player_script.h"
 #include "player/player_vitals.h"
 #include "run/camera_script.h"
+#include "run/stage_range.h"
 #include "shell/audio_manager.h"
 #include "shell/player_attributes.h"
 #include "shell/store_keys.h"
@@ -31,6 +32,12 @@ void setStageText(Entity& room, int number) {
   Entity* label = room.transform().find("MapPrefab/Canvas/StageText");
   if (!label) return;
   if (auto* text = label->getComponent<furrow::ui::Text>()) text->setText(std::to_string(number));
+}
+
+/// A prepared room shows its number and keeps the enemy groups meant for that stage of the chapter.
+void numberRoom(Entity& room, int number) {
+  setStageText(room, number);
+  StageRange::KeepFor(room, number);
 }
 
 PlayerScript* playerScriptOf(const furrow::EntityRef& player) {
@@ -137,7 +144,7 @@ void LevelScript::BeginLevel() {
   currentDoor = nullptr;
   if (const Template* room = PickRoom(stageList, StageFolder("Level"))) {
     nextStage = CreateRoom(*room, Vec3(kRoomSpacing, 0.f, 0.f), "MapPrefab/MapSprite", nextDoor);
-    setStageText(*nextStage, 1);
+    numberRoom(*nextStage, 1);
     nextStage->setActive(false);
   }
 }
@@ -249,7 +256,7 @@ void LevelScript::LevelTransition() {
                                                   : PickRoom(bossList, StageFolder("LevelBoss"));
     if (room) {
       nextStage = CreateRoom(*room, p, "MapPrefab/MapSprite", nextDoor);
-      setStageText(*nextStage, stage + 1);
+      numberRoom(*nextStage, stage + 1);
       nextStage->setActive(false);
     }
     MovePlayerInto(*currentStage, kEntryOffset);

@@ -155,7 +155,7 @@ TEST(BattleContent, EveryChapterHasNormalAngelAndBossRooms) {
     ls->LoadStages(folder + "Level", normal);
     ls->LoadStages(folder + "LevelBoss", boss);
     ls->LoadStages(folder + "LevelAngel", angel);
-    EXPECT_GE(normal.size(), c == 1 ? 6u : 3u);
+    EXPECT_GE(normal.size(), 8u) << "eight layouts or more in every chapter";
     EXPECT_GE(boss.size(), 1u);
     EXPECT_GE(angel.size(), 1u);
     for (const Template* t : boss)
@@ -178,6 +178,51 @@ TEST(BattleContent, ARoomsNavigationBuildsFromItsFloorAndObstacles) {
     w.engine.destroy(room);
     w.frames(1);
   }
+}
+
+/// The enemies placed in a room (tagged "Enemy", not part of another enemy), in every stage group.
+void placedEnemies(Entity& e, std::vector<Entity*>& out) {
+  if (e.compareTag("Enemy")) {
+    out.push_back(&e);
+    return;
+  }
+  for (Entity* c : e.transform().children()) placedEnemies(*c, out);
+}
+
+// Whatever a room holds at whatever stage, each of its enemies stands on the floor's mesh and can walk
+// to where the farmhand comes in: no enemy is boxed in by a pond or a fence, so every room can be
+// cleared and every melee enemy comes to fight.
+TEST(BattleContent, EveryRoomsEnemiesCanWalkToTheFarmhandsEntry) {
+  test::RunWorld w(kAssets);
+  int checked = 0;
+  for (const std::string& path : allRooms()) {
+    if (path.find("/Chapter") == std::string::npos) continue;
+    SCOPED_TRACE(path);
+    Entity* room = w.engine.instantiate(*w.engine.templates().get(path));
+    auto* nav = room->getComponent<furrow::NavSurface>();
+    ASSERT_TRUE(nav && nav->build()) << w.errors();
+    Entity* bu = room->transform().find("MapPrefab/BU");
+    ASSERT_NE(bu, nullptr);
+    // The farmhand is placed 11 units in front of the entry marker, on the floor.
+    const furrow::Vec3 entry = bu->transform().position() + furrow::Vec3(0.f, 0.f, 11.f);
+    std::vector<Entity*> enemies;
+    placedEnemies(*room, enemies);
+    for (Entity* enemy : enemies) {
+      const furrow::Vec3 at = enemy->transform().position();
+      SCOPED_TRACE(enemy->name() + " at " + ::testing::PrintToString(std::vector<float>{at.x, at.z}));
+      const auto ground = w.world->nav().samplePosition(at, 0.75f);
+      ASSERT_TRUE(ground.has_value()) << "stands off the walkable floor";
+      std::vector<furrow::Vec3> way;
+      ASSERT_TRUE(w.world->nav().findPath(at, entry, way));
+      const furrow::Vec3 end = way.back();
+      EXPECT_LT(glm::distance(furrow::Vec3(end.x, 0.f, end.z), furrow::Vec3(entry.x, 0.f, entry.z)), 0.5f)
+          << "cannot reach the entry";
+      ++checked;
+    }
+    w.engine.destroy(room);
+    w.frames(1);
+  }
+  EXPECT_GT(checked, 100);
 }
 
 class BattleScene : public ::testing::TestWithParam<bool> {};

@@ -195,6 +195,31 @@ TEST(LevelScriptChain, Chapter3RunsFortyRoomsWithTheAngelAfterListedStagesAndThe
   EXPECT_EQ(screen->getComponent<furrow::Animator>()->currentState(), "Tally");
 }
 
+TEST(LevelScriptChain, ARoomKeepsTheEnemyGroupsOfItsStage) {
+  // One room with a group from stage 3 on and one for stages 2 to 4 only: each prepared room holds
+  // what its number asks for, and the removed groups are gone before anyone looks for enemies.
+  test::AssetSandbox assets(false);
+  writeRooms(assets, {1});
+  std::string r = room("Normal", true);
+  r.insert(r.size() - 2, R"(, {"name": "Later", "components": [{"type": "StageRange", "fromStage": 3}],
+                               "children": [{"name": "Extra", "tag": "Enemy", "position": [2, 0, 10]}]},
+                             {"name": "Middle", "components": [{"type": "StageRange", "fromStage": 2, "toStage": 4}],
+                               "children": [{"name": "Extra", "tag": "Enemy", "position": [-2, 0, 10]}]})");
+  assets.write("Stages/Chapter1/Level1", r);
+  assets.write("Stages/Chapter1/Level2", r);
+  Battle b(assets, 0, true);
+  b.ls->angelStage.clear();
+  for (int n = 1; n <= 6; ++n) {
+    SCOPED_TRACE(n);
+    b.passGate();
+    Entity& current = *b.ls->CurrentStage();
+    EXPECT_EQ(current.transform().find("Later") != nullptr, n >= 3);
+    EXPECT_EQ(current.transform().find("Middle") != nullptr, n >= 2 && n <= 4);
+    EXPECT_EQ(b.w.engine.findAllWithTag("Enemy").size(), 1u + (n >= 3) + (n >= 2 && n <= 4));
+  }
+  EXPECT_EQ(b.w.errors(), "");
+}
+
 TEST(LevelScriptChain, TutorialPlaysFourRoomsAndStoresFirstTimeOnEnteringTheThird) {
   test::AssetSandbox assets(false);
   writeRooms(assets, {1});
