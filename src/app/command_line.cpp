@@ -78,14 +78,17 @@ F11 toggles fullscreen.
                      while harvest points last above the next talent's price, buy the talents it can
                      afford along the tree, claim the battle pass's rewards and the achievements that
                      are ready, and take the video refill when energy is short); with all, the report
-                     also gives each run's energyBefore, loadout and menuActions
+                     also gives each run's energyBefore and menuActions
   --store-sandbox HOW
                      how the sandbox store ends a purchase where no card asks the player (headless):
                      complete (the default), cancel or fail; no money is ever charged
   --report FILE      at exit, write a JSON summary of each run to FILE: chapter, seed, stage reached,
                      kills, coins, level, abilities, whether a revive was taken,
                      the harvest points banked, the account level after the tally, the items looted,
-                     frames and game time
+                     frames and game time, the loadout it began with (power, health, pet powers),
+                     damageTaken (health taken by what dealt it: "Chaser", "ThornPatch", ...),
+                     killed (a run that died: the room and what dealt the last blow) and rooms (each
+                     room entered: stage, room as "Chapter1/Level3", game seconds in it)
   --input-script FILE
                      play the JSON array of steps in FILE through the same input path as a
                      person's pointer and keys, in order:

@@ -634,11 +634,32 @@ TEST(Autoplay, PlaysAChapterOneRunToItsEndTheSameWayForTheSameSeed) {
   const auto& run = first["runs"][0];
   std::vector<std::string> keys;
   for (const auto& [key, value] : run.items())
-    keys.push_back(key);
+    if (key != "killed") keys.push_back(key);
   EXPECT_THAT(keys, ::testing::ElementsAre("chapter", "seed", "tutorial", "stageReached", "maxStage", "cleared",
                                            "died", "revived", "ended", "kills", "coins", "level", "abilities",
                                            "harvestPointsBanked", "accountLevel", "itemsLooted", "frames",
-                                           "gameSeconds"));
+                                           "gameSeconds", "loadout", "damageTaken", "rooms"));
+  EXPECT_EQ(run.contains("killed"), run["died"].get<bool>()) << "what killed the farmhand, only when it died";
+  EXPECT_EQ(run["loadout"]["power"], 50) << "the first run's loadout";
+  // The rooms in order, each entered at its stage, the last the one the run ended in.
+  const auto& rooms = run["rooms"];
+  ASSERT_FALSE(rooms.empty());
+  for (std::size_t i = 1; i < rooms.size(); ++i) {
+    EXPECT_EQ(rooms[i]["stage"].get<int>(), rooms[i - 1]["stage"].get<int>() + 1) << rooms.dump();
+    EXPECT_GT(rooms[i - 1]["seconds"].get<double>(), 0.0);
+  }
+  EXPECT_EQ(rooms.back()["stage"], run["stageReached"]);
+  EXPECT_EQ(rooms[1]["room"].get<std::string>().rfind("Chapter1/Level", 0), 0u) << rooms.dump();
+  int taken = 0;
+  for (const auto& [source, amount] : run["damageTaken"].items()) {
+    EXPECT_NE(source, "unknown") << "every blow in chapter 1 tells what dealt it";
+    taken += amount.get<int>();
+  }
+  if (run["died"] == true) {
+    EXPECT_GE(taken, run["loadout"]["health"].get<int>());
+    EXPECT_TRUE(run["damageTaken"].contains(run["killed"]["by"].get<std::string>())) << run.dump();
+    EXPECT_EQ(run["killed"]["room"], rooms.back()["room"]);
+  }
   EXPECT_EQ(run["chapter"], 1);
   EXPECT_EQ(run["seed"], 7);
   EXPECT_EQ(run["tutorial"], false);
