@@ -1,10 +1,14 @@
 #include "enemies/enemy_components.h"
 
+#include "enemies/banana_peel_script.h"
+#include "enemies/bomb_script.h"
 #include "enemies/cugunber_laser.h"
 #include "enemies/damaging_goo_script.h"
 #include "enemies/enemy_animation.h"
+#include "enemies/enemy_bomber_behaviour.h"
 #include "enemies/enemy_bullet_script.h"
 #include "enemies/enemy_chase.h"
+#include "enemies/enemy_cursed_banana.h"
 #include "enemies/enemy_effects.h"
 #include "enemies/enemy_health_script.h"
 #include "enemies/enemy_ranged.h"
@@ -26,4 +30,8 @@ void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<EnemyRanged>();
   registry.add<TrajectoryScript>();
   registry.add<CugunberLaser>();
+  registry.add<EnemyBomberBehaviour>();
+  registry.add<BombScript>();
+  registry.add<EnemyCursedBanana>();
+  registry.add<BananaPeelScript>();
 }
