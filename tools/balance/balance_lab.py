@@ -197,7 +197,7 @@ def read_results(paths):
     return results
 
 
-COLUMNS = ["job", "kind", "chapter", "seed", "run", "power", "health", "exit", "stageReached", "maxStage",
+COLUMNS = ["job", "kind", "loadout", "chapter", "seed", "run", "power", "health", "exit", "stageReached", "maxStage",
            "cleared", "died", "kills", "level", "gameSeconds", "killedRoom", "killedBy", "abilities",
            "damageTaken", "roomSeconds"]
 
@@ -210,7 +210,9 @@ def table_rows(results):
         job, report = result["job"], result.get("report")
         runs = (report or {}).get("runs") or [None]
         for index, run in enumerate(runs, start=1):
-            row = {"job": job["name"], "kind": job["kind"], "seed": job["seed"], "run": index,
+            label = "career" if job["kind"] == "career" else \
+                "first" if job.get("power") is None else f"{job['power']}x{job['health']}"
+            row = {"job": job["name"], "kind": job["kind"], "loadout": label, "seed": job["seed"], "run": index,
                    "exit": result.get("exit", 0), "chapter": job.get("chapter")}
             if run is not None:
                 loadout = run.get("loadout", {})
@@ -239,12 +241,15 @@ def summarise(rows):
     out = {"jobs": len({r["job"] for r in rows}), "runs": len(played),
            "failedJobs": sorted({r["job"] for r in rows if r["exit"] != 0 or "stageReached" not in r})}
 
-    chapters = {}
-    for c in sorted({r["chapter"] for r in battles}):
-        runs = [r for r in battles if r["chapter"] == c]
+    # Per chapter and loadout ("first", "400x2000"): the first-run loadout first.
+    chapters = []
+    order = lambda label: (label != "first", label)  # noqa: E731
+    for c, label in sorted({(r["chapter"], r["loadout"]) for r in battles}, key=lambda k: (k[0], order(k[1]))):
+        runs = [r for r in battles if r["chapter"] == c and r["loadout"] == label]
         stages = [r["stageReached"] for r in runs]
-        chapters[str(c)] = {"runs": len(runs), "clearRate": _rate(sum(r["cleared"] for r in runs), len(runs)),
-                            "medianStage": statistics.median(stages), "stages": sorted(stages)}
+        chapters.append({"chapter": c, "loadout": label, "runs": len(runs),
+                         "clearRate": _rate(sum(r["cleared"] for r in runs), len(runs)),
+                         "medianStage": statistics.median(stages), "stages": sorted(stages)})
     out["chapters"] = chapters
 
     by_power = {}
@@ -338,9 +343,9 @@ def write_summary(summary, out_dir):
     if summary["failedJobs"]:
         lines += [f"Jobs whose game failed: {', '.join(summary['failedJobs'])}", ""]
     if summary["chapters"]:
-        lines += ["| chapter | runs | clear rate | median stage |", "|---|---|---|---|"]
-        lines += [f"| {c} | {d['runs']} | {d['clearRate']:.0%} | {d['medianStage']} |"
-                  for c, d in summary["chapters"].items()]
+        lines += ["| chapter | loadout | runs | clear rate | median stage |", "|---|---|---|---|---|"]
+        lines += [f"| {d['chapter']} | {d['loadout']} | {d['runs']} | {d['clearRate']:.0%} | {d['medianStage']} |"
+                  for d in summary["chapters"]]
         lines.append("")
     if summary["deathsByRoom"]:
         lines += ["Deaths by room: " + ", ".join(f"{k} {v}" for k, v in list(summary["deathsByRoom"].items())[:8]), ""]

@@ -23,23 +23,21 @@ def _empty(ax, what):
 
 
 def stage_reached(summary, path):
-    fig, ax = plt.subplots(figsize=(7, 4))
-    chapters = summary["chapters"]
-    if chapters:
-        names = list(chapters)
-        ax.boxplot([chapters[c]["stages"] for c in names], labels=[f"chapter {c}" for c in names], showmeans=True)
+    groups = summary["chapters"]
+    fig, ax = plt.subplots(figsize=(max(7, 1.1 * len(groups) + 2), 4.5))
+    if groups:
+        labels = [f"ch {g['chapter']}\n{g['loadout']}" for g in groups]
+        ax.boxplot([g["stages"] for g in groups], labels=labels, showmeans=True)
         # Every run as a dot beside its box: a few dozen seeds show their spread better than a box alone.
-        for i, c in enumerate(names, start=1):
-            stages = chapters[c]["stages"]
-            xs = [i + 0.25 + 0.1 * ((k * 7919) % 11 - 5) / 5 for k in range(len(stages))]
-            ax.scatter(xs, stages, s=10, alpha=0.5, color="#5a8f3c")
-        for i, c in enumerate(names, start=1):
-            ax.annotate(f"{chapters[c]['clearRate']:.0%} clear", (i, max(chapters[c]["stages"])),
-                        textcoords="offset points", xytext=(0, 6), ha="center", fontsize=8)
-        ax.set_ylabel("stage reached")
+        for i, g in enumerate(groups, start=1):
+            xs = [i + 0.25 + 0.1 * ((k * 7919) % 11 - 5) / 5 for k in range(len(g["stages"]))]
+            ax.scatter(xs, g["stages"], s=10, alpha=0.5, color="#5a8f3c")
+            ax.annotate(f"{g['clearRate']:.0%}", (i, max(g["stages"])), textcoords="offset points",
+                        xytext=(0, 6), ha="center", fontsize=8)
+        ax.set_ylabel("stage reached (clear rate above)")
     else:
         _empty(ax, "battles")
-    ax.set_title("Stage reached per chapter")
+    ax.set_title("Stage reached per chapter and loadout")
     _save(fig, path)
 
 

@@ -64,8 +64,10 @@ class Merging(unittest.TestCase):
         self.assertEqual(self.summary["failedJobs"], ["c1-s3-first"])
 
     def test_chapters_clear_rates_and_power(self):
-        ch1 = self.summary["chapters"]["1"]
-        self.assertEqual((ch1["runs"], ch1["clearRate"], ch1["medianStage"]), (3, 0.667, 30))
+        [first, strong] = self.summary["chapters"]
+        self.assertEqual((first["chapter"], first["loadout"], first["runs"], first["clearRate"], first["medianStage"]),
+                         (1, "first", 2, 0.5, 20.5))
+        self.assertEqual((strong["loadout"], strong["runs"], strong["clearRate"]), ("400x2000", 1, 1.0))
         by_power = {p["power"]: p["clearRate"] for p in self.summary["clearRateByPower"]}
         self.assertEqual(by_power, {50: 0.5, 400: 1.0})
 
@@ -87,7 +89,7 @@ class Merging(unittest.TestCase):
         with tempfile.TemporaryDirectory() as out:
             lab.write_table(self.rows, out)
             text = lab.write_summary(self.summary, out)
-            self.assertIn("| 1 | 3 | 67% | 30 |", text)
+            self.assertIn("| 1 | first | 2 | 50% | 20.5 |", text)
             with open(pathlib.Path(out) / "table.csv") as f:
                 table = list(csv.DictReader(f))
             self.assertEqual(len(table), len(self.rows))

@@ -25,7 +25,7 @@ for r in rows:
         problems.append(f"{r['job']} died of nothing")
     if not json.loads(r["roomSeconds"]):
         problems.append(f"{r['job']} has no rooms")
-if summary["failedJobs"] or summary["chapters"].get("1", {}).get("runs") != 2:
+if summary["failedJobs"] or [(c["chapter"], c["runs"]) for c in summary["chapters"]] != [(1, 2)]:
     problems.append(f"summary: {summary['failedJobs']} {summary['chapters']}")
 for png in ["stage-reached.png", "clear-rate-by-power.png", "deaths-by-room.png", "abilities.png", "career-curve.png"]:
     if not (out / png).is_file() or (out / png).stat().st_size < 1000:
