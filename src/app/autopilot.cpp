@@ -7,6 +7,8 @@
 #include "platform/core/engine.h"
 #include "platform/input/scripted_input.h"
 #include "platform/nav/nav_world.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/services/wall_clock.h"
@@ -52,6 +54,10 @@ constexpr float kWaypointReached = 0.5f;
 /// Standing this long with no kill and the enemies far, the player walks up to them (frames).
 constexpr int kApproachAfterFrames = 45 * 5;
 constexpr float kFarEnemy = 11.f;
+/// Standing this long with no kill while the nearest enemy hides behind a piece of the room (frames).
+constexpr int kApproachBlockedFrames = 45 * 2;
+/// Height of the farmhand's throws above the floor (units).
+constexpr float kThrowHeight = 1.15f;
 
 float flatDistance(const Vec3& a, const Vec3& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
@@ -221,6 +227,7 @@ Seen Autopilot::look() const {
     for (auto it = children.rbegin(); it != children.rend(); ++it)
       stack.push_back({*it, item.underEnemy || enemy});
   }
+  if (battle) s.fireBlocked = fireBlocked(s);
   lookAtScreen(s, choice);
   auto* events = engine_.service<furrow::ui::EventSystem>();
   if (ls && ls->HasEnded()) {
@@ -298,6 +305,22 @@ bool Autopilot::open(const Vec3& from, const Vec3& dir, float distance) const {
   const auto free = nav->walkableDistance(from, from + dir * distance);
   if (!free) return true;  // off the mesh: nothing to tell
   return *free >= distance - 0.4f;
+}
+
+bool Autopilot::fireBlocked(const Seen& seen) const {
+  if (seen.enemies.empty()) return false;
+  auto* physics = engine_.service<furrow::PhysicsWorld>();
+  if (!physics) return false;
+  const auto nearest = std::min_element(seen.enemies.begin(), seen.enemies.end(), [&](auto& a, auto& b) {
+    return flatDistance(a.position, seen.player) < flatDistance(b.position, seen.player);
+  });
+  // Throws fly level at hand height.
+  const Vec3 from(seen.player.x, kThrowHeight, seen.player.z);
+  const Vec3 to(nearest->position.x, kThrowHeight, nearest->position.z);
+  const float distance = flatDistance(from, to);
+  if (distance < 1.f) return false;
+  const auto hit = physics->raycast(from, to - from, distance, furrow::layers::mask(furrow::layers::kWall));
+  return hit && hit->distance < distance - 0.6f;
 }
 
 Vec3 Autopilot::escapeDirection(const Seen& seen) const {
@@ -427,9 +450,13 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
     standingSince_ = frame;
     enemiesAtStand_ = seen.enemies.size();
   }
-  if (!approach_ && nearest > kFarEnemy && frame - standingSince_ > kApproachAfterFrames) approach_ = true;
+  // So do enemies behind a fence or a pillar that every throw meets: walk round until the line is clear.
+  const long long standing = frame - standingSince_;
+  if (!approach_ && ((nearest > kFarEnemy && standing > kApproachAfterFrames) ||
+                     (seen.fireBlocked && standing > kApproachBlockedFrames)))
+    approach_ = true;
   if (approach_) {
-    if (margin < kSafeMargin + 1.5f) {
+    if (margin < kSafeMargin + 1.5f && !seen.fireBlocked) {
       approach_ = false;
       standingSince_ = frame;
     } else {

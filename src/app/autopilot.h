@@ -61,6 +61,8 @@ struct Seen {
     float reach = 3.2f;
   };
   std::vector<Enemy> enemies;
+  /// The nearest enemy stands behind a piece of the room: a throw at it would meet a wall or a fence.
+  bool fireBlocked = false;
   /// Floor that hurts or is about to (thorns, and every armed danger area: circles, peels, puddles,
   /// beam lines): a circle of `radius` around `position`, or with `length` above 0 a strip of half width
   /// `radius` from `position` along the flat unit direction `along`.
@@ -231,6 +233,8 @@ class Autopilot : public furrow::Subsystem {
   Decision walkTo(const Seen& seen, const furrow::Vec3& target, const std::string& why);
   /// The best direction to run in, away from the enemies.
   furrow::Vec3 escapeDirection(const Seen& seen) const;
+  /// Whether the nearest enemy stands behind a piece of the room (see Seen::fireBlocked).
+  bool fireBlocked(const Seen& seen) const;
   /// True when the farmhand can run `distance` units from `from` along `dir` on the floor.
   bool open(const furrow::Vec3& from, const furrow::Vec3& dir, float distance) const;
 

@@ -1,5 +1,8 @@
 #include "enemies/enemy_bomber_behaviour.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "enemies/enemy_health_script.h"
 #include "enemies/wander_point.h"
 #include "platform/anim/animator.h"
@@ -15,6 +18,8 @@ namespace {
 constexpr float kWanderReach = 4.f;
 // Close enough to the wander target to stand again.
 constexpr float kArrival = 0.2f;
+// A wander move ends after this long whatever happens (a wander point lies at most a few units off).
+constexpr float kLongestWalk = 5.f;
 // Bombs are set down just above the floor.
 constexpr float kBombHeight = 0.1f;
 
@@ -30,9 +35,12 @@ void EnemyBomberBehaviour::onStart() {
   anim = entity().getComponent<furrow::Animator>();
   rb = entity().getComponent<furrow::RigidBody>();
   agent = entity().getComponent<furrow::NavAgent>();
-  // This component steps the bomber itself and its steps are taken in its own axes: the agent must
-  // not turn it.
-  if (agent) agent->updateRotation = false;
+  // The agent walks the bomber at its own pace round whatever stands in the way (a straight step
+  // would push it into the fences the agent walks round); it must not turn it.
+  if (agent) {
+    agent->speed = movementSpeed;
+    agent->updateRotation = false;
+  }
 }
 
 void EnemyBomberBehaviour::onUpdate() {
@@ -71,6 +79,7 @@ void EnemyBomberBehaviour::Idle(float dt) {
       if (agent) agent->setDestination(targetPosition);
       if (anim) anim->setTrigger("move");
       state = kMoving;
+      movingFor = 0.f;
     }
   }
   // A bomb that is due wins over a move begun in the same frame.
@@ -83,26 +92,32 @@ void EnemyBomberBehaviour::Idle(float dt) {
 }
 
 void EnemyBomberBehaviour::Move(float dt) {
-  const Vec3 to = targetPosition - transform().position();
-  const float distance = glm::length(to);
-  if (distance > 0.f) {
-    const Vec3 step = to / distance * movementSpeed * dt;
-    // The step is taken in the bomber's own axes (the bomber never turns, so they are the world's).
-    transform().setPosition(transform().position() + transform().rotation() * step);
+  movingFor += dt;
+  if (!agent) {
+    // Without an agent it steps straight at the target, in its own axes (it never turns).
+    const Vec3 to = targetPosition - transform().position();
+    const float distance = glm::length(to);
+    if (distance > 0.f)
+      transform().setPosition(transform().position() +
+                              transform().rotation() * (to / distance * std::min(distance, movementSpeed * dt)));
   }
   if (Arrived()) {
+    movingFor = 0.f;
     if (anim) anim->setTrigger("idle");
     state = kIdle;
   }
 }
 
 bool EnemyBomberBehaviour::Arrived() const {
-  if (glm::distance(transform().position(), targetPosition) <= kArrival) return true;
-  // The straight step can meet a piece of the room on its way; the agent walks round it and stops
-  // short of the target by its stopping distance. Arriving with the agent counts too, so that a
-  // blocked bomber does not walk on the spot for good.
-  return agent && !agent->pathPending() && agent->hasPath() &&
-         agent->remainingDistance() <= agent->stoppingDistance + kArrival && agent->velocity() == Vec3(0.f);
+  const Vec3 d = targetPosition - transform().position();
+  if (std::hypot(d.x, d.z) <= kArrival) return true;
+  if (!agent) return false;
+  // The agent stops short of the target by its stopping distance, or stands blocked by another walker;
+  // a walk that has gone on far longer than the way is long ends too, so no bomber walks on the spot
+  // for good.
+  const bool standing = !agent->pathPending() && agent->velocity() == Vec3(0.f);
+  const bool there = agent->remainingDistance() <= agent->stoppingDistance + kArrival;
+  return (standing && (there || !agent->hasPath())) || movingFor > kLongestWalk;
 }
 
 void EnemyBomberBehaviour::BombPlaced() {

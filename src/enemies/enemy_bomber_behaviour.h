@@ -11,8 +11,9 @@ class RigidBody;
 }  // namespace furrow
 class EnemyHealthScript;
 
-/// The bomber: wanders between random nearby points of the floor and now and then stops to drop a
-/// bomb at its feet (the "place" clip's event drops it). It has no touch of its own; only its bombs
+/// The bomber: wanders between random nearby points of the floor (walked by its agent at
+/// `movementSpeed`) and now and then stops to drop a bomb at its feet (the "place" clip's event drops
+/// it). It has no touch of its own; only its bombs
 /// hurt. Its periods get a random share once on start, so that bombers of one room fall out of step.
 class EnemyBomberBehaviour : public furrow::Component {
   FURROW_COMPONENT(EnemyBomberBehaviour)
@@ -54,6 +55,7 @@ class EnemyBomberBehaviour : public furrow::Component {
   furrow::Vec3 targetPosition{0.f};
   bool bombPlaced = false;
   bool stopped = false;
+  float movingFor = 0.f;
   furrow::Ref<EnemyHealthScript> ehs;
   furrow::Ref<furrow::Animator> anim;
   furrow::Ref<furrow::RigidBody> rb;

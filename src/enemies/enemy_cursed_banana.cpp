@@ -17,6 +17,10 @@ namespace {
 constexpr float kWanderReach = 4.f;
 // The peel is laid this far below the farmhand's position.
 constexpr float kPeelDrop = 0.5f;
+// How far outside its stopping distance a standing agent counts as there, and how long standing
+// still while on the way counts as arriving.
+constexpr float kArrivalSlack = 0.1f;
+constexpr float kStandingArrives = 1.f;
 
 }  // namespace
 
@@ -80,9 +84,15 @@ void EnemyCursedBanana::Move() {
     return;
   }
   if (agent->pathPending()) return;
-  if (agent->remainingDistance() <= agent->stoppingDistance &&
-      (!agent->hasPath() || agent->velocity() == Vec3(0.f)))
+  // The crowd can settle a hair outside the stopping distance, or stand blocked by another walker
+  // short of the target: a banana that stands still for a moment has arrived as well, rather than
+  // wait to arrive for good.
+  standingCD = agent->velocity() == Vec3(0.f) ? standingCD + engine().time().deltaTime() : 0.f;
+  const bool there = agent->remainingDistance() <= agent->stoppingDistance + kArrivalSlack;
+  if ((there && (!agent->hasPath() || agent->velocity() == Vec3(0.f))) || standingCD >= kStandingArrives) {
+    standingCD = 0.f;
     SetIdle();
+  }
 }
 
 void EnemyCursedBanana::Summon() {

@@ -51,6 +51,7 @@ class EnemyCursedBanana : public furrow::Component {
   furrow::Vec3 targetPosition{0.f};
   furrow::EntityRef player;
   bool dying = false;
+  float standingCD = 0.f;
   furrow::Ref<EnemyHealthScript> ehs;
   furrow::Ref<furrow::Animator> anim;
   furrow::Ref<furrow::RigidBody> rb;

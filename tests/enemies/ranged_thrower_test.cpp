@@ -188,6 +188,19 @@ TEST_F(Thrower, AStunHoldsItStillThenSwitchesItOffWithItsPoseFrozen) {
   EXPECT_FALSE(ehs->IsStunned());
 }
 
+TEST_F(Thrower, OneKilledWhileTheStunStillHoldsItsAgentFinishesDying) {
+  // The pose would freeze in the stun's last phase: a thrower already dying must finish its death
+  // clip, or it is never counted and the room's gate stays shut.
+  Entity* e = spawn();
+  furrow::EntityRef ref = e->ref();
+  e->getComponent<EnemyHealthScript>()->RunStun(1.f);
+  // Killed just before the stun's last phase begins, its death clip still playing.
+  w.seconds(0.85f);
+  w.land(w.shoot(e, 1000000));
+  w.seconds(3.f);
+  EXPECT_FALSE(ref) << "the death clip ended and the thrower was removed";
+}
+
 TEST_F(Thrower, ItWandersALittleAroundItsPlace) {
   Entity* e = w.spawnAsset("Enemies/Thrower", Vec3(0, 0, 6));
   ASSERT_TRUE(e->getComponent<EnemyRanged>()->canRoam);
