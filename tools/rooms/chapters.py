@@ -33,8 +33,8 @@ CHAPTERS = {
         },
         'layouts': ['FourPillars', 'HayRow', 'Corral', 'Crates', 'Switchback', 'Cross', 'Diagonal', 'Pond'],
         'new': [],
-        'base': (3, {'Chaser': 3, 'Lunger': 2, 'Sower': 2, 'Thrower': 1}),
-        'tiers': [(1 / 2, 1, {'Chaser': 2, 'Sower': 1, 'Thrower': 1})],
+        'base': (3, {'Chaser': 3, 'Lunger': 2, 'Sower': 2}),
+        'tiers': [(1 / 2, 1, {'Chaser': 2, 'Sower': 1, 'Thrower': 2})],
     },
     2: {
         'name': 'CuttingTies',
