@@ -25,7 +25,7 @@ bool CugunberLaser::IsFarmhand(const furrow::TriggerEvent& e) {
 }
 
 void CugunberLaser::onTriggerEnter(const furrow::TriggerEvent& e) {
-  if (canDoDamage && IsFarmhand(e)) PlayerScript::player->TakeDamage(damage);
+  if (canDoDamage && IsFarmhand(e)) PlayerScript::player->TakeDamage(damage, &entity());
 }
 
 void CugunberLaser::DisableDamage() {

@@ -31,7 +31,7 @@ void DamagingGooScript::onUpdate() {
     return;
   }
   // The farmhand's own invulnerability after a hit spaces the bites.
-  if (FarmhandInside()) PlayerScript::player->TakeDamage(damage / 2);
+  if (FarmhandInside()) PlayerScript::player->TakeDamage(damage / 2, &entity());
 }
 
 void DamagingGooScript::visitFields(furrow::FieldVisitor& v) {

@@ -99,7 +99,7 @@ void EnemyBulletScript::onCollisionEnter(const furrow::CollisionEvent& e) {
     lastVelocity = v;
     if (glm::dot(v, v) > 0.f) transform().setRotation(furrow::lookRotation(v));
   } else if (e.otherLayer == furrow::layers::kPlayer && isFarmhand(e.other.get())) {
-    PlayerScript::player->TakeDamage(damage);
+    PlayerScript::player->TakeDamage(damage, &entity());
     Spend();
   }
 }
