@@ -12,7 +12,9 @@ void MechanizedBeeLaser::onTriggerEnter(const furrow::TriggerEvent& e) {
 }
 
 void MechanizedBeeLaser::onTriggerExit(const furrow::TriggerEvent& e) {
-  if (IsFarmhand(e)) playerInside = false;
+  if (!IsFarmhand(e)) return;
+  playerInside = false;
+  UpdateDanger();
 }
 
 bool MechanizedBeeLaser::CoversFarmhand() const {
@@ -29,6 +31,7 @@ void MechanizedBeeLaser::onUpdate() {
   if (!playerInside) return;
   if (!CoversFarmhand()) {
     playerInside = false;  // it left, even if the leaving went unheard
+    UpdateDanger();
     return;
   }
   PlayerScript::player->TakeDamage(damage, &entity());

@@ -26,5 +26,7 @@ class MechanizedBeeLaser : public CugunberLaser {
   }
 
  private:
+  bool StillDangerous() const override { return canDoDamage || playerInside; }
+
   bool playerInside = false;
 };

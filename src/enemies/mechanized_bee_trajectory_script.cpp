@@ -1,5 +1,6 @@
 #include "enemies/mechanized_bee_trajectory_script.h"
 
+#include "battle/danger_area.h"
 #include "enemies/enemy_health_script.h"
 #include "enemies/enemy_ranged.h"
 
@@ -11,4 +12,5 @@ void MechanizedBeeTrajectoryScript::visitFields(furrow::FieldVisitor& v) {
   v.state("bee", er);
   v.state("ehs", ehs);
   v.state("fired", fired);
+  v.state("danger", danger);
 }

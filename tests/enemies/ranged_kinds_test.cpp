@@ -67,7 +67,7 @@ TEST_P(RangedKinds, LoadsThrowsAndDiesThroughItsOwnClip) {
 
 INSTANTIATE_TEST_SUITE_P(Assets, RangedKinds,
                          ::testing::Values("Enemies/Thrower", "Enemies/Scarecrow", "Enemies/MechanizedBee",
-                                           "Enemies/Cugunber"),
+                                           "Enemies/Cugunber", "Enemies/GooThrower"),
                          [](const auto& info) { return std::string(info.param).substr(8); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/danger_area.h"
 #include "enemies/cugunber_laser.h"
 #include "enemies/mechanized_bee_laser.h"
 #include "enemies/mechanized_bee_script.h"
@@ -96,6 +97,42 @@ TEST_F(Trajectory, TheStripLiesAlongTheThrowAndTheBeamTakesItsPlaceAfterTheWait)
   }
 }
 
+TEST_F(Trajectory, TheStripIsMarkedDangerousFromTheMomentItIsLaidUntilItsBeamCanNoLongerHurt) {
+  for (const char* kind : {"Enemies/Cugunber", "Enemies/MechanizedBee"}) {
+    SCOPED_TRACE(kind);
+    EnemyRanged* r = spawn(kind);
+    // A throw turned 30 degrees off the thrower's facing: the mark follows the strip, not the thrower.
+    r->fanShapedThrow = 3;
+    r->ThrowBullet();
+    std::vector<TrajectoryScript*> laid = markers();
+    ASSERT_EQ(laid.size(), 3u);
+    for (TrajectoryScript* m : laid) {
+      DangerArea* mark = m->Danger();
+      ASSERT_NE(mark, nullptr);
+      EXPECT_TRUE(mark->enabled());
+      // Along the strip's own line on the floor, from its start to its far end.
+      Vec3 along = m->entity().transform().up();
+      along = glm::normalize(Vec3(along.x, 0.f, along.z));
+      const Vec3 side(along.z, 0.f, -along.x);
+      const Vec3 start = m->StartingPosition();
+      for (float t : {0.2f, 0.5f, 0.95f})
+        EXPECT_TRUE(mark->Covers(start + along * (m->range * t))) << t;
+      EXPECT_FALSE(mark->Covers(start + along * (m->range * 0.5f) + side * 1.2f)) << "beside the strip";
+      EXPECT_FALSE(mark->Covers(start + along * (m->range + 1.f))) << "beyond its end";
+    }
+    TrajectoryScript* m = laid[1];
+    w.seconds(m->timeToWait + 0.05f);
+    auto* beam = m->entity().getComponentInChildren<CugunberLaser>();
+    ASSERT_NE(beam, nullptr);
+    EXPECT_TRUE(m->Danger()->enabled()) << "while the beam can hurt";
+    beam->DisableDamage();
+    EXPECT_FALSE(m->Danger()->enabled()) << "and no longer";
+    w.seconds(1.5f);
+    w.engine.destroy(&r->entity());
+    w.frames(1);
+  }
+}
+
 TEST_F(Trajectory, TheCugunbersBeamHurtsOncePerStepInWhileItsWindowIsOpen) {
   EnemyRanged* r = spawn("Enemies/Cugunber");
   r->ThrowBullet();
@@ -145,6 +182,7 @@ TEST_F(Trajectory, TheBeesBeamHurtsWhileTheFarmhandStaysAndNotWhoStepsInLate) {
 
   // The window closes; stepping in afterwards does nothing.
   laser->DisableDamage();
+  EXPECT_FALSE(marker->Danger()->enabled()) << "nobody inside: no more danger";
   w.player->transform().setPosition(Vec3(0, 0, 2));
   w.frames(3);
   EXPECT_FALSE(laser->PlayerInside());
