@@ -721,7 +721,8 @@ void BM_KindRoom(benchmark::State& state) {
   }
   furrow::Engine& e = battle.game.engine;
   const bool ranged = state.range(0) == 1;
-  const char* kinds[2] = {ranged ? "Enemies/Thrower" : "Enemies/Chaser", ranged ? "Enemies/MechanizedBee" : "Enemies/Chaser"};
+  const char* kinds[2] = {ranged ? "Enemies/Thrower" : "Enemies/Chaser",
+                          ranged ? "Enemies/MechanizedBee" : "Enemies/Chaser"};
   furrow::NavWorld& nav = battle.game.world->nav();
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> angle(0.f, 6.2831853f), radius(kNearestSpawn, 12.f);
