@@ -14,6 +14,12 @@
 #include "enemies/enemy_ranged.h"
 #include "enemies/hit_flash.h"
 #include "enemies/lunge_telegraph.h"
+#include "enemies/mechanized_bee_animation.h"
+#include "enemies/mechanized_bee_laser.h"
+#include "enemies/mechanized_bee_script.h"
+#include "enemies/mechanized_bee_trajectory_script.h"
+#include "enemies/scarecrow_animation.h"
+#include "enemies/scarecrow_script.h"
 #include "enemies/trajectory_script.h"
 #include "platform/core/component_registry.h"
 
@@ -34,4 +40,10 @@ void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<BombScript>();
   registry.add<EnemyCursedBanana>();
   registry.add<BananaPeelScript>();
+  registry.add<ScarecrowScript>();
+  registry.add<ScarecrowAnimation>();
+  registry.add<MechanizedBeeScript>();
+  registry.add<MechanizedBeeAnimation>();
+  registry.add<MechanizedBeeTrajectoryScript>();
+  registry.add<MechanizedBeeLaser>();
 }

@@ -123,12 +123,8 @@ void PlayerAbilities::onTriggerEnter(const furrow::TriggerEvent& e) {
     OpenAngelChoice(e.other.get());
   } else if (tag == "EnemyBullet") {
     const furrow::Entity* other = e.other.get();
-    if (const EnemyShot* shot = other ? other->getComponentInParent<EnemyShot>() : nullptr) {
-      // The blow is the projectile's, not its hit trigger's: name the entity that carries the shot.
-      const furrow::Entity* thrown = other;
-      while (thrown->transform().parent() && !thrown->getComponent<EnemyShot>()) thrown = thrown->transform().parent();
-      farmhand().TakeDamage(shot->ShotDamage(), thrown);
-    }
+    if (EnemyShot* shot = other ? other->getComponentInParent<EnemyShot>() : nullptr)
+      farmhand().TakeDamage(shot->ShotDamage(), shot->ShotEntity());
   }
 }
 
