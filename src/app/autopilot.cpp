@@ -56,8 +56,11 @@ constexpr int kApproachAfterFrames = 45 * 5;
 constexpr float kFarEnemy = 11.f;
 /// Standing this long with no kill while the nearest enemy hides behind a piece of the room (frames).
 constexpr int kApproachBlockedFrames = 45 * 2;
-/// Height of the farmhand's throws above the floor (units).
-constexpr float kThrowHeight = 1.15f;
+/// Height of the lower edge of the farmhand's throws above the floor (units): a fence lower than the
+/// hand still takes them.
+constexpr float kThrowLowEdge = 0.9f;
+/// Half the width of a throw (units).
+constexpr float kThrowHalfWidth = 0.25f;
 
 float flatDistance(const Vec3& a, const Vec3& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
@@ -314,13 +317,19 @@ bool Autopilot::fireBlocked(const Seen& seen) const {
   const auto nearest = std::min_element(seen.enemies.begin(), seen.enemies.end(), [&](auto& a, auto& b) {
     return flatDistance(a.position, seen.player) < flatDistance(b.position, seen.player);
   });
-  // Throws fly level at hand height.
-  const Vec3 from(seen.player.x, kThrowHeight, seen.player.z);
-  const Vec3 to(nearest->position.x, kThrowHeight, nearest->position.z);
+  // Throws fly level at hand height, their lower edge just below it.
+  const Vec3 from(seen.player.x, kThrowLowEdge, seen.player.z);
+  const Vec3 to(nearest->position.x, kThrowLowEdge, nearest->position.z);
   const float distance = flatDistance(from, to);
   if (distance < 1.f) return false;
-  const auto hit = physics->raycast(from, to - from, distance, furrow::layers::mask(furrow::layers::kWall));
-  return hit && hit->distance < distance - 0.6f;
+  // A throw is as wide as its ball: look along its middle and both its sides.
+  const Vec3 along = (to - from) / distance;
+  const Vec3 side = Vec3(along.z, 0.f, -along.x) * kThrowHalfWidth;
+  for (const Vec3& offset : {Vec3(0.f), side, -side}) {
+    const auto hit = physics->raycast(from + offset, along, distance, furrow::layers::mask(furrow::layers::kWall));
+    if (hit && hit->distance < distance - 0.6f) return true;
+  }
+  return false;
 }
 
 Vec3 Autopilot::escapeDirection(const Seen& seen) const {

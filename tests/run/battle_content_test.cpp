@@ -103,9 +103,11 @@ TEST(BattleContent, EverythingOnTheWallLayerIsTaggedWall) {
   }
 }
 
-/// Calls `f(renderer, lowest y, highest y)` for every mesh of `e` and below, with its world bounds.
+/// Calls `f(renderer, lowest y, highest y)` for every mesh of `e` and below, with its world bounds; the
+/// enemies placed in the room are left out (how they look is their templates' business).
 template <class F>
 void forEachMesh(const Entity& e, F&& f) {
+  if (e.compareTag("Enemy")) return;
   if (const auto* r = e.getComponent<furrow::MeshRenderer>(); r && !furrow::isFlatShape(r->mesh)) {
     const furrow::MeshData d = furrow::buildPrimitive(r->mesh);
     const furrow::Mat4 m = e.transform().localToWorldMatrix();

@@ -3,9 +3,10 @@ rooms use, and the enemies its rooms hold at each stage of the chapter.
 
 The enemy mix: a chapter's rooms hold `base` enemies from the first stage on; each entry of `tiers`
 adds enemies from a fraction of the chapter on (a chapter of 30 stages with a tier at 1/3 adds them
-from stage 11 on). Each slot draws a kind by the weights of its table, and a room of the chapter that
-introduces a kind (`new`) holds it in its first slot in most rooms, so the newcomer is met early. A kind
-whose template is not in assets/Enemies yet is left out of the draw (the generator says which).
+from stage 11 on). Each slot draws a kind by the weights of its table. `leads` names, room by room in
+turn, the kind in a room's first slot (None: drawn like the others): the kinds a chapter introduces
+lead most of its rooms, so the newcomers are met early. A kind whose template is not in assets/Enemies
+yet is left out (the generator says which).
 """
 
 # Enemy kinds by template name (assets/Enemies/<name>.json), and whether they keep their distance
@@ -17,6 +18,8 @@ KINDS = {
     'Thrower': {'ranged': True},
     'Scarecrow': {'ranged': True},
     'MechanizedBee': {'ranged': True},
+    'Cugunber': {'ranged': True},
+    'GooThrower': {'ranged': True},
     'Bomber': {'ranged': False},
     'CursedBanana': {'ranged': True},
 }
@@ -32,7 +35,7 @@ CHAPTERS = {
             'water': 'Pond', 'badge': [0.12, 0.16, 0.1, 0.6],
         },
         'layouts': ['FourPillars', 'HayRow', 'Corral', 'Crates', 'Switchback', 'Cross', 'Diagonal', 'Pond'],
-        'new': [],
+        'leads': [],
         'base': (3, {'Chaser': 3, 'Lunger': 2, 'Sower': 2}),
         'tiers': [(1 / 2, 1, {'Chaser': 2, 'Sower': 1, 'Thrower': 2})],
     },
@@ -47,9 +50,9 @@ CHAPTERS = {
         },
         'layouts': ['HayRow', 'Switchback', 'Hedgerows', 'Lanes', 'Grid', 'Ring', 'Scattered', 'Stream'],
         'mirror': True,
-        'new': ['Scarecrow'],
-        'base': (3, {'Chaser': 2, 'Lunger': 2, 'Sower': 1, 'Thrower': 2, 'Scarecrow': 2}),
-        'tiers': [(1 / 3, 1, {'Chaser': 1, 'Lunger': 2, 'Thrower': 1, 'Scarecrow': 1}),
+        'leads': ['Scarecrow', 'Scarecrow', 'Scarecrow', None],
+        'base': (3, {'Chaser': 2, 'Lunger': 2, 'Sower': 1, 'Thrower': 1, 'Scarecrow': 2, 'GooThrower': 1}),
+        'tiers': [(1 / 3, 1, {'Chaser': 1, 'Lunger': 2, 'Thrower': 1, 'Scarecrow': 1, 'GooThrower': 1}),
                   (2 / 3, 1, {'Lunger': 1, 'Sower': 1, 'Scarecrow': 2})],
     },
     3: {
@@ -62,9 +65,10 @@ CHAPTERS = {
             'water': 'LilyPond', 'badge': [0.08, 0.22, 0.12, 0.6],
         },
         'layouts': ['Pond', 'TwinPonds', 'Stream', 'SidePools', 'FourPillars', 'Cross', 'Moat', 'Bastions'],
-        'new': ['MechanizedBee'],
-        'base': (3, {'Chaser': 1, 'Lunger': 2, 'Sower': 1, 'Thrower': 1, 'Scarecrow': 1, 'MechanizedBee': 2}),
-        'tiers': [(1 / 3, 1, {'Lunger': 1, 'Thrower': 1, 'Scarecrow': 1, 'MechanizedBee': 1}),
+        'leads': ['MechanizedBee', 'Cugunber', 'MechanizedBee', None],
+        'base': (3, {'Chaser': 1, 'Lunger': 2, 'Sower': 1, 'Thrower': 1, 'Scarecrow': 1, 'GooThrower': 1,
+                     'MechanizedBee': 2, 'Cugunber': 1}),
+        'tiers': [(1 / 3, 1, {'Lunger': 1, 'Thrower': 1, 'Scarecrow': 1, 'MechanizedBee': 1, 'Cugunber': 1}),
                   (2 / 3, 1, {'Chaser': 1, 'Lunger': 1, 'MechanizedBee': 2})],
     },
     4: {
@@ -78,11 +82,11 @@ CHAPTERS = {
         },
         'layouts': ['TwinPonds', 'Hedgerows', 'Grid', 'Diagonal', 'Crates', 'Lanes', 'Stream', 'Bastions'],
         'mirror': True,
-        'new': ['Bomber'],
+        'leads': ['Bomber', 'Bomber', 'Bomber', None],
         'base': (3, {'Chaser': 1, 'Lunger': 1, 'Sower': 1, 'Thrower': 1, 'Scarecrow': 1, 'MechanizedBee': 1,
-                     'Bomber': 3}),
-        'tiers': [(1 / 3, 1, {'Lunger': 1, 'Scarecrow': 1, 'MechanizedBee': 1, 'Bomber': 2}),
-                  (2 / 3, 1, {'Chaser': 1, 'Thrower': 1, 'Bomber': 2})],
+                     'Cugunber': 1, 'GooThrower': 1, 'Bomber': 3}),
+        'tiers': [(1 / 3, 1, {'Lunger': 1, 'Scarecrow': 1, 'MechanizedBee': 1, 'Cugunber': 1, 'Bomber': 2}),
+                  (2 / 3, 1, {'Chaser': 1, 'Thrower': 1, 'GooThrower': 1, 'Bomber': 2})],
     },
     5: {
         'name': 'VavuRezazev',
@@ -94,10 +98,12 @@ CHAPTERS = {
             'water': 'Ooze', 'badge': [0.16, 0.06, 0.2, 0.7],
         },
         'layouts': ['Pond', 'Hedgerows', 'Ring', 'Scattered', 'SidePools', 'Grid', 'Corral', 'Moat', 'Diagonal'],
-        'new': ['CursedBanana'],
+        # The last chapter has all of them: its newcomer leads every other room, the others one each.
+        'leads': ['CursedBanana', 'Scarecrow', 'CursedBanana', 'MechanizedBee', 'CursedBanana', 'Cugunber',
+                  'CursedBanana', 'Bomber', 'GooThrower'],
         'base': (3, {'Chaser': 1, 'Lunger': 1, 'Sower': 1, 'Thrower': 1, 'Scarecrow': 1, 'MechanizedBee': 1,
-                     'Bomber': 1, 'CursedBanana': 3}),
+                     'Cugunber': 1, 'GooThrower': 1, 'Bomber': 1, 'CursedBanana': 3}),
         'tiers': [(0.3, 1, {'Lunger': 1, 'Scarecrow': 1, 'MechanizedBee': 1, 'Bomber': 1, 'CursedBanana': 1}),
-                  (0.6, 1, {'Thrower': 1, 'Scarecrow': 1, 'MechanizedBee': 1, 'Bomber': 1, 'CursedBanana': 1})],
+                  (0.6, 1, {'Thrower': 1, 'Cugunber': 1, 'GooThrower': 1, 'Bomber': 1, 'CursedBanana': 1})],
     },
 }

@@ -170,10 +170,10 @@ def enemies(chapter, index, layout, available, rng):
     only from its stage on."""
     count, weights = chapter['base']
     taken, held = [], []
-    newcomers = [k for k in chapter['new'] if k in available]
-    # The chapter's new kind leads most of its rooms: six in eight.
-    if newcomers and index % 4 != 3:
-        held.append(newcomers[index % len(newcomers)])
+    leads = chapter['leads']
+    lead = leads[index % len(leads)] if leads else None
+    if lead in available:
+        held.append(lead)
     while len(held) < count:
         draw(weights, available, rng, held)
     kinds = list(held)
