@@ -59,8 +59,13 @@ constexpr int kApproachBlockedFrames = 45 * 2;
 /// Height of the lower edge of the farmhand's throws above the floor (units): a fence lower than the
 /// hand still takes them.
 constexpr float kThrowLowEdge = 0.9f;
-/// Half the width of a throw (units).
-constexpr float kThrowHalfWidth = 0.25f;
+/// The throwing hand's place to the right of the farmhand's middle, and half a throw's width (units).
+constexpr float kHandOffset = 0.25f;
+constexpr float kThrowHalfWidth = 0.22f;
+/// The lines of a throw are looked along from this far behind the farmhand (units).
+constexpr float kLookBehind = 0.6f;
+/// How far from an enemy hidden behind a piece of the room the player looks for a spot to throw from.
+constexpr float kFiringDistance = 6.f;
 
 float flatDistance(const Vec3& a, const Vec3& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
@@ -310,26 +315,58 @@ bool Autopilot::open(const Vec3& from, const Vec3& dir, float distance) const {
   return *free >= distance - 0.4f;
 }
 
-bool Autopilot::fireBlocked(const Seen& seen) const {
-  if (seen.enemies.empty()) return false;
+bool Autopilot::throwBlocked(const Vec3& from, const Vec3& at) const {
   auto* physics = engine_.service<furrow::PhysicsWorld>();
   if (!physics) return false;
+  // Throws fly level at hand height, their lower edge just below it.
+  const Vec3 a(from.x, kThrowLowEdge, from.z);
+  const Vec3 b(at.x, kThrowLowEdge, at.z);
+  const float distance = flatDistance(a, b);
+  if (distance < 1.f) return false;
+  // A throw leaves the right hand, a quarter unit beside the farmhand's middle, and is about half a
+  // unit wide: look along both its edges and its middle, from a little behind the farmhand so that a
+  // line does not begin inside a pillar it stands against.
+  const Vec3 along = (b - a) / distance;
+  const Vec3 right(along.z, 0.f, -along.x);
+  const furrow::LayerMask walls = furrow::layers::mask(furrow::layers::kWall);
+  for (const float offset : {kHandOffset - kThrowHalfWidth, kHandOffset, kHandOffset + kThrowHalfWidth}) {
+    const auto hit = physics->raycast(a + right * offset - along * kLookBehind, along, distance + kLookBehind, walls);
+    if (hit && hit->distance > kLookBehind * 0.5f && hit->distance < distance + kLookBehind - 0.6f) return true;
+  }
+  return false;
+}
+
+bool Autopilot::fireBlocked(const Seen& seen) const {
+  if (seen.enemies.empty()) return false;
   const auto nearest = std::min_element(seen.enemies.begin(), seen.enemies.end(), [&](auto& a, auto& b) {
     return flatDistance(a.position, seen.player) < flatDistance(b.position, seen.player);
   });
-  // Throws fly level at hand height, their lower edge just below it.
-  const Vec3 from(seen.player.x, kThrowLowEdge, seen.player.z);
-  const Vec3 to(nearest->position.x, kThrowLowEdge, nearest->position.z);
-  const float distance = flatDistance(from, to);
-  if (distance < 1.f) return false;
-  // A throw is as wide as its ball: look along its middle and both its sides.
-  const Vec3 along = (to - from) / distance;
-  const Vec3 side = Vec3(along.z, 0.f, -along.x) * kThrowHalfWidth;
-  for (const Vec3& offset : {Vec3(0.f), side, -side}) {
-    const auto hit = physics->raycast(from + offset, along, distance, furrow::layers::mask(furrow::layers::kWall));
-    if (hit && hit->distance < distance - 0.6f) return true;
-  }
-  return false;
+  return throwBlocked(seen.player, nearest->position);
+}
+
+std::optional<Vec3> Autopilot::firingSpot(const Seen& seen, const Vec3& target) const {
+  // Around the target, out of its reach, on the floor and with a clear line to it: the one nearest the
+  // farmhand.
+  auto* nav = engine_.service<furrow::NavWorld>();
+  if (!nav) return std::nullopt;
+  std::optional<Vec3> best;
+  float bestDistance = 1e30f;
+  for (const float radius : {kFiringDistance, kFiringDistance + 2.f})
+    for (int i = 0; i < kEscapeDirections; ++i) {
+      const float a = 2.f * kPi * float(i) / float(kEscapeDirections);
+      const Vec3 p = target + Vec3(std::cos(a), 0.f, std::sin(a)) * radius;
+      const auto hit = nav->samplePosition(p, 0.4f);
+      if (!hit || throwBlocked(hit->position, target)) continue;
+      bool safe = true;
+      for (const auto& e : seen.enemies) safe = safe && flatDistance(hit->position, e.position) > e.reach + 1.f;
+      for (const auto& h : seen.hazards) safe = safe && !h.covers(hit->position, 0.7f);
+      const float d = flatDistance(hit->position, seen.player);
+      if (safe && d < bestDistance) {
+        bestDistance = d;
+        best = hit->position;
+      }
+    }
+  return best;
 }
 
 Vec3 Autopilot::escapeDirection(const Seen& seen) const {
@@ -472,7 +509,9 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
       const auto target = std::min_element(seen.enemies.begin(), seen.enemies.end(), [&](auto& a, auto& b) {
         return flatDistance(a.position, seen.player) < flatDistance(b.position, seen.player);
       });
-      Decision d = walkTo(seen, target->position, "approach");
+      // Hidden behind a piece of the room: a spot it can be hit from, rather than its side.
+      const std::optional<Vec3> spot = seen.fireBlocked ? firingSpot(seen, target->position) : std::nullopt;
+      Decision d = walkTo(seen, spot ? *spot : target->position, "approach");
       if (d.kind == Decision::Kind::Move) return d;
       approach_ = false;
     }

@@ -233,8 +233,13 @@ class Autopilot : public furrow::Subsystem {
   Decision walkTo(const Seen& seen, const furrow::Vec3& target, const std::string& why);
   /// The best direction to run in, away from the enemies.
   furrow::Vec3 escapeDirection(const Seen& seen) const;
+  /// Whether a throw from `from` at `at` would meet a wall, a pillar or a fence on its way.
+  bool throwBlocked(const furrow::Vec3& from, const furrow::Vec3& at) const;
   /// Whether the nearest enemy stands behind a piece of the room (see Seen::fireBlocked).
   bool fireBlocked(const Seen& seen) const;
+  /// The walkable spot nearest the farmhand from which `target` can be hit, out of every enemy's reach
+  /// and off every danger; nothing when there is none near it.
+  std::optional<furrow::Vec3> firingSpot(const Seen& seen, const furrow::Vec3& target) const;
   /// True when the farmhand can run `distance` units from `from` along `dir` on the floor.
   bool open(const furrow::Vec3& from, const furrow::Vec3& dir, float distance) const;
 

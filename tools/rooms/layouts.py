@@ -58,8 +58,8 @@ LAYOUTS = {
 
 
 # Between two pieces, or a piece and a wall, there is either no way through (at most CLOSED_GAP: the
-# navigation mesh keeps its agents 0.4 from both sides) or a way an enemy walks in and out of freely (at
-# least OPEN_GAP). A gap in between is a nook where an enemy gets stuck out of reach of the throws.
+# navigation mesh keeps its walkers 0.55 from both sides) or a way an enemy walks in and out of freely
+# (at least OPEN_GAP). A gap in between is a nook where an enemy gets stuck out of reach of the throws.
 CLOSED_GAP, OPEN_GAP = 0.7, 2.0
 WALLS = [(-100, -8, -100, 100), (8, 100, -100, 100), (-100, 100, -100, -5), (-100, 100, 25, 100)]
 

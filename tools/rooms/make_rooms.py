@@ -31,6 +31,8 @@ GATE_Z = 25.25
 MELEE_MIN_Z, RANGED_MIN_Z = 7.0, 13.0
 SPACING = 3.0
 CLEARANCE = 1.3
+# How far the walkable mesh keeps from walls and pieces (the farmhand is 0.4 wide each way).
+NAV_RADIUS = 0.55
 # A room holds at most this many enemies of one kind, whatever the draws.
 MAX_OF_A_KIND = 2
 
@@ -209,7 +211,10 @@ def normal_room(number, index, chapter, layout_name, available):
     base, groups = enemies(chapter, index, layout, available, rng)
     return {
         'name': f'Level{number}',
-        'components': [{'type': 'NavSurface', 'walkableLayers': 512, 'obstacleLayers': 257}],
+        # The mesh keeps a little more than the farmhand's half width from every piece, so that the
+        # built-in player, walking its corners, does not catch on a pond's or a crate's edge.
+        'components': [{'type': 'NavSurface', 'walkableLayers': 512, 'obstacleLayers': 257,
+                        'agentRadius': NAV_RADIUS}],
         'children': [map_prefab(look), surroundings(look, rng), obstacles, progressor()] + base + groups,
     }
 
@@ -235,6 +240,9 @@ def restyle_angel(room, chapter):
     obstacles = next(c for c in room['children'] if c.get('name') == 'Obstacles')
     places = [(o['position'][0], o['position'][2]) for o in obstacles['children']]
     obstacles['children'] = [pieces.piece('pillar', x, z, 1.2, 1.2, look, i) for i, (x, z) in enumerate(places)]
+    for comp in room.get('components', []):
+        if comp['type'] == 'NavSurface':
+            comp['agentRadius'] = NAV_RADIUS
     room['children'] = [c for c in room['children'] if c.get('name') != 'Surroundings']
     room['children'].insert(1, surroundings(look, random.Random(f'{chapter["name"]}/angel')))
     return room
