@@ -54,8 +54,8 @@ constexpr float kWaypointReached = 0.5f;
 /// Standing this long with no kill and the enemies far, the player walks up to them (frames).
 constexpr int kApproachAfterFrames = 45 * 5;
 constexpr float kFarEnemy = 11.f;
-/// Standing this long with no kill while the nearest enemy hides behind a piece of the room (frames).
-constexpr int kApproachBlockedFrames = 45 * 2;
+/// The nearest enemy hiding behind a piece of the room for this long, the player walks round (frames).
+constexpr int kApproachBlockedFrames = 45 * 3;
 /// Height of the lower edge of the farmhand's throws above the floor (units): a fence lower than the
 /// hand still takes them.
 constexpr float kThrowLowEdge = 0.9f;
@@ -460,9 +460,10 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
   const bool danger = margin < 0.f || lungerLinedUp || onHazard;
   const bool keepRunning = runDirection_ != Vec3(0.f) && margin < kSafeMargin;
   // Cornered (an escape that goes nowhere, against a wall with an enemy at its side): stand and throw
-  // for a while, as a person would, rather than press into the wall for ever. A rush along a line
-  // through the farmhand and thorns under it still send it running.
-  const bool cornered = frame < holdGroundUntil_ && !lungerLinedUp && !onHazard;
+  // for a while, as a person would, rather than press into the wall for ever. Thorns under it still send
+  // it running; a lunger lining up does not (pinned by a crowd, trying to step off its line for ever,
+  // it would never throw again), and a rush set off is still side-stepped where there is room.
+  const bool cornered = frame < holdGroundUntil_ && !onHazard;
   if ((danger || running || keepRunning) && !cornered) {
     approach_ = false;
     standingSince_ = -1;
@@ -496,11 +497,13 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
     standingSince_ = frame;
     enemiesAtStand_ = seen.enemies.size();
   }
-  // So do enemies behind a fence or a pillar that every throw meets: walk round until the line is clear.
+  // So do enemies that keep behind a fence or a pillar every throw meets (those that walk come out by
+  // themselves): walk to where the line is clear.
   const long long standing = frame - standingSince_;
-  if (!approach_ && ((nearest > kFarEnemy && standing > kApproachAfterFrames) ||
-                     (seen.fireBlocked && standing > kApproachBlockedFrames)))
-    approach_ = true;
+  if (!seen.fireBlocked) blockedSince_ = -1;
+  else if (blockedSince_ < 0) blockedSince_ = frame;
+  const bool keepsHidden = blockedSince_ >= 0 && frame - blockedSince_ > kApproachBlockedFrames;
+  if (!approach_ && ((nearest > kFarEnemy && standing > kApproachAfterFrames) || keepsHidden)) approach_ = true;
   if (approach_) {
     if (margin < kSafeMargin + 1.5f && !seen.fireBlocked) {
       approach_ = false;

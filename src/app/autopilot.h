@@ -271,6 +271,7 @@ class Autopilot : public furrow::Subsystem {
   long long lastTap_ = -1000;
   long long choiceSince_ = -1;      // first frame of the choice screen up now
   long long standingSince_ = -1;    // first frame of the current stand with enemies about
+  long long blockedSince_ = -1;     // first frame of the nearest enemy hiding behind a piece of the room
   std::size_t enemiesAtStand_ = 0;
   bool approach_ = false;           // walking up to far enemies that the throws do not reach
   furrow::Vec3 walkCheckAt_{1e9f};  // where the farmhand was when a walk last made headway
