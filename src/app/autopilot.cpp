@@ -515,8 +515,13 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
       // Hidden behind a piece of the room: a spot it can be hit from, rather than its side.
       const std::optional<Vec3> spot = seen.fireBlocked ? firingSpot(seen, target->position) : std::nullopt;
       Decision d = walkTo(seen, spot ? *spot : target->position, "approach");
-      if (d.kind == Decision::Kind::Move) return d;
+      // Not through a danger on the floor: wait for it to go (and the hidden enemy to show) instead.
+      bool intoDanger = false;
+      for (const auto& h : seen.hazards) intoDanger = intoDanger || h.covers(seen.player + d.direction, 0.6f);
+      if (d.kind == Decision::Kind::Move && !intoDanger) return d;
       approach_ = false;
+      standingSince_ = frame;
+      if (blockedSince_ >= 0) blockedSince_ = frame;
     }
   }
   return {Decision::Kind::Stand, {}, {}, "throw"};

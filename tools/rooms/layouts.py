@@ -43,7 +43,7 @@ LAYOUTS = {
     'Pond': [water(0, 12, 6, 5), pillar(-5, 4), pillar(5, 20)],
     'TwinPonds': [water(-5.5, 8.5, 5, 4), water(5.5, 16.5, 5, 4), pillar(4, 5), pillar(-4, 20)],
     'Stream': [water(-5, 13, 6, 2.5), water(5, 13, 6, 2.5), pillar(-3, 5), pillar(3, 20)],
-    'Hedgerows': [fence(-2.5, 6, 11, 'x'), fence(2.5, 12, 11, 'x'), fence(-2.5, 18, 11, 'x')],
+    'Hedgerows': [fence(-4, 6.5, 7, 'x'), fence(4.5, 12, 7, 'x'), fence(-4.5, 18, 7, 'x')],
     'Ring': [block(-3, 12, 1.2, 4), block(3, 12, 1.2, 4), block(0, 7.5, 3, 1.2), block(0, 16.5, 3, 1.2)],
     'Scattered': [pillar(-5, 3), pillar(-1, 7), pillar(5, 5), pillar(-4, 14), pillar(2, 12), pillar(5, 17),
                   pillar(-2, 20)],
