@@ -845,3 +845,27 @@ TEST(Autoplay, WithMetaAllItWorksTheFarmBetweenRunsAndTheReportSaysWhat) {
   EXPECT_FALSE(none["runs"][0].contains("menuActions"));
   EXPECT_EQ(storedInt(plainData, "Crystals"), 3500);
 }
+
+// Every later chapter played from its first room on the first run's loadout: the run ends by itself in
+// the chapter's own rooms (its kinds hit hard there, so it is short).
+class AutoplayChapter : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutoplayChapter, ARunOfTheChapterEndsByItselfInItsOwnRooms) {
+  const std::string chapter = std::to_string(GetParam());
+  const fs::path dir = freshFolder("autoplay-chapter-" + chapter);
+  const auto report = launch(dir, dataFolder(dir, true), {"--scene", "battle", "--chapter", chapter, "--seed", "3"});
+  ASSERT_EQ(report["runs"].size(), 1u);
+  const auto& run = report["runs"][0];
+  EXPECT_EQ(run["chapter"], GetParam());
+  EXPECT_EQ(run["ended"], true) << run.dump();
+  EXPECT_TRUE(run["cleared"] != run["died"]) << run.dump();
+  EXPECT_GE(run["stageReached"].get<int>(), 2) << "a room cleared at least";
+  for (const auto& room : run["rooms"]) {
+    const std::string name = room["room"];
+    if (name == "StartingStage") continue;
+    EXPECT_EQ(name.rfind("Chapter" + chapter + "/", 0), 0u) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LaterChapters, AutoplayChapter, ::testing::Values(2, 3, 4, 5),
+                         [](const auto& info) { return "Chapter" + std::to_string(info.param); });
