@@ -4,8 +4,13 @@
 #include "enemies/enemy_chase.h"
 #include "enemies/enemy_effects.h"
 #include "enemies/enemy_health_script.h"
+#include "enemies/farmer/enemy_invading_farmer.h"
+#include "enemies/farmer/thrown_bomb_script.h"
 #include "enemies/hit_flash.h"
 #include "enemies/lunge_telegraph.h"
+#include "enemies/pear/pear_script.h"
+#include "enemies/pear/pear_wave.h"
+#include "enemies/pear/tear_script.h"
 #include "platform/core/component_registry.h"
 
 void registerEnemyComponents(furrow::ComponentRegistry& registry) {
@@ -16,4 +21,9 @@ void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<ThornPatch>();
   registry.add<HitFlash>();
   registry.add<LungeTelegraph>();
+  registry.add<EnemyInvadingFarmer>();
+  registry.add<ThrownBombScript>();
+  registry.add<PearScript>();
+  registry.add<TearScript>();
+  registry.add<PearWave>();
 }
