@@ -7,7 +7,7 @@
 using furrow::Vec3;
 
 void PearWave::onStart() {
-  sprite = entity().getComponent<furrow::Decal>();
+  sprite = entity().getComponentInChildren<furrow::Decal>(true);
   if (sprite) alphaScale = sprite->material.color;
 }
 

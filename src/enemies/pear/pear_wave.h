@@ -8,7 +8,8 @@ namespace furrow {
 class Decal;
 }
 
-/// The wave of the pear's melee strike, on the flat ring under the wave's root: it grows from its own
+/// The wave of the pear's melee strike, on the flat ring under the wave's root (its sprite, the first
+/// decal below it, is sized for the starting reach): it grows from its own
 /// size to three times it in a little over two seconds, fading faster as it grows, and then removes
 /// the whole wave. The farmhand is hurt once if the growing ring reaches it.
 class PearWave : public furrow::Component {

@@ -39,8 +39,6 @@ void TearScript::onStart() {
   anim = entity().getComponent<furrow::Animator>();
   flight.Plan(transform().position(), targetPosition, forwardVector, transform().up());
   if (Entity* mark = landingMark.get()) {
-    const float r = MarkRadius();
-    mark->transform().setLocalScale(Vec3(2.f * r, 2.f * r, 1.f));
     mark->setActive(true);
     PlaceLandingMark();
   }
@@ -50,7 +48,7 @@ void TearScript::PlaceLandingMark() {
   Entity* mark = landingMark.get();
   if (!mark) return;
   mark->transform().setPosition(Vec3(targetPosition.x, kFloorHeight, targetPosition.z));
-  mark->transform().setRotation(kFlat);
+  mark->transform().setRotation(furrow::identityRotation());
 }
 
 void TearScript::onUpdate() {

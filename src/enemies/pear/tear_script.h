@@ -33,7 +33,8 @@ class TearScript : public furrow::Component {
   furrow::Ref<furrow::ParticleSystem> particleRadius;
   furrow::Ref<furrow::ParticleSystem> particleSplash;
   /// The ring on the floor under the landing spot, shown while the tear flies (it warns: a danger
-  /// area the built-in player keeps out of). It covers the whole splash box.
+  /// area the built-in player keeps out of). It lies level whichever way the tear turns, and covers
+  /// the whole splash box (MarkRadius).
   furrow::EntityRef landingMark;
 
   static furrow::Vec3 CalculateBeizerCurve(float t, const furrow::Vec3& p0, const furrow::Vec3& p1,
