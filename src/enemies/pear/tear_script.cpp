@@ -73,7 +73,10 @@ void TearScript::Splash() {
   if (Entity* mark = landingMark.get()) mark->setActive(false);
   if (Entity* m = model.get()) m->setActive(false);
   // The splash lies on the floor, whichever way the tear was turned in flight.
-  if (Entity* splash = coll ? &coll->entity() : nullptr) splash->transform().setRotation(furrow::identityRotation());
+  if (Entity* splash = coll ? &coll->entity() : nullptr) {
+    splash->setActive(true);
+    splash->transform().setRotation(furrow::identityRotation());
+  }
   if (Entity* marker = radiusObject.get()) {
     marker->setActive(true);
     marker->transform().setRotation(kFlat);
