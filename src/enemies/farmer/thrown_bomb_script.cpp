@@ -82,7 +82,7 @@ void ThrownBombScript::Explode() {
   if (exploded) return;
   exploded = true;
   if (anim) anim->setTrigger("explode");
-  if (playerInRadius && PlayerScript::player) PlayerScript::player->TakeDamage(damage);
+  if (playerInRadius && PlayerScript::player) PlayerScript::player->TakeDamage(damage, &entity());
   // The circle has done its warning: the blast is on.
   if (Entity* disc = radiusTransform.get()) disc->setActive(false);
   if (!anim) DestroyBomb();

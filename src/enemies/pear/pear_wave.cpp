@@ -32,7 +32,7 @@ void PearWave::HurtWithin() {
   const float dx = p.x - at.x, dz = p.z - at.z;
   if (dx * dx + dz * dz > Reach() * Reach()) return;
   hit = true;
-  PlayerScript::player->TakeDamage(damage);
+  PlayerScript::player->TakeDamage(damage, transform().parent() ? transform().parent() : &entity());
 }
 
 void PearWave::visitFields(furrow::FieldVisitor& v) {

@@ -87,7 +87,7 @@ void TearScript::Splash() {
       p->play();
     }
   if (coll && PlayerScript::player && inside(coll->bounds(), PlayerScript::player->entity().transform().position()))
-    PlayerScript::player->TakeDamage(damage);
+    PlayerScript::player->TakeDamage(damage, &entity());
 }
 
 void TearScript::visitFields(furrow::FieldVisitor& v) {
