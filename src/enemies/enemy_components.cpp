@@ -1,9 +1,13 @@
 #include "enemies/enemy_components.h"
 
+#include "enemies/cugunber_laser.h"
+#include "enemies/damaging_goo_script.h"
 #include "enemies/enemy_animation.h"
+#include "enemies/enemy_bullet_script.h"
 #include "enemies/enemy_chase.h"
 #include "enemies/enemy_effects.h"
 #include "enemies/enemy_health_script.h"
+#include "enemies/enemy_ranged.h"
 #include "enemies/farmer/enemy_invading_farmer.h"
 #include "enemies/farmer/thrown_bomb_script.h"
 #include "enemies/hit_flash.h"
@@ -11,6 +15,7 @@
 #include "enemies/pear/pear_script.h"
 #include "enemies/pear/pear_wave.h"
 #include "enemies/pear/tear_script.h"
+#include "enemies/trajectory_script.h"
 #include "platform/core/component_registry.h"
 
 void registerEnemyComponents(furrow::ComponentRegistry& registry) {
@@ -21,6 +26,11 @@ void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<ThornPatch>();
   registry.add<HitFlash>();
   registry.add<LungeTelegraph>();
+  registry.add<EnemyBulletScript>();
+  registry.add<DamagingGooScript>();
+  registry.add<EnemyRanged>();
+  registry.add<TrajectoryScript>();
+  registry.add<CugunberLaser>();
   registry.add<EnemyInvadingFarmer>();
   registry.add<ThrownBombScript>();
   registry.add<PearScript>();
