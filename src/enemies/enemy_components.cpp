@@ -6,6 +6,7 @@
 #include "enemies/enemy_health_script.h"
 #include "enemies/hit_flash.h"
 #include "enemies/lunge_telegraph.h"
+#include "enemies/prototypes/prototype_components.h"
 #include "platform/core/component_registry.h"
 
 void registerEnemyComponents(furrow::ComponentRegistry& registry) {
@@ -16,4 +17,5 @@ void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<ThornPatch>();
   registry.add<HitFlash>();
   registry.add<LungeTelegraph>();
+  registerPrototypeComponents(registry);
 }
