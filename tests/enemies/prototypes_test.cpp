@@ -209,6 +209,35 @@ TEST_F(Prototypes, TheGridMarksCellsWhoseSphereMeetsAWallAndNeverFindsAPath) {
   EXPECT_TRUE(g->finalPath.empty()) << "no search ever runs";
 }
 
+TEST_F(Prototypes, TheSightRayBossSeenByAllThreeRaysInOneFrameFiresOneVolleyOfSeven) {
+  // A wide board on the farmhand meets the boss's forward ray and both of its slanted ones at once.
+  w.player->addComponent<furrow::BoxCollider>()->setSize(Vec3(12, 2, 1));
+  w.player->getComponent<furrow::BoxCollider>()->setCenter(Vec3(0, 1, 0));
+  Entity* boss = w.spawnAsset("Enemies/Prototypes/SightBoss", Vec3(0, 0, -4));
+  ASSERT_NE(boss, nullptr);
+  std::vector<EntityRef> shots;
+  auto countNew = [&] {
+    for (Entity* root : w.engine.roots()) {
+      if (root->name() != "StraightProjectile") continue;
+      bool known = false;
+      for (const EntityRef& s : shots) known = known || s.get() == root;
+      if (!known) shots.push_back(root->ref());
+    }
+  };
+  w.frames(1);
+  countNew();
+  EXPECT_EQ(shots.size(), 7u) << "the first ray's volley reset the clock for the other two";
+  for (int i = 0; i < 80; ++i) {
+    w.frames(1);
+    countNew();
+  }
+  EXPECT_EQ(shots.size(), 7u) << "nothing more within 2 s";
+  w.seconds(0.3f);
+  countNew();
+  EXPECT_EQ(shots.size(), 14u) << "the next volley, 2 s on";
+  EXPECT_FALSE(bossaiscript::meleemode) << "at full health it keeps its distance";
+}
+
 // --- Waiting instead of failing ---
 
 TEST_F(Prototypes, APatrollerWithoutTargetsWaitsAndSaysSoOnce) {
@@ -292,7 +321,7 @@ TEST_F(Prototypes, AWandererWithoutAFloorWaitsAndOneOutsideItsFloorWalksBackIn) 
   box->setSize(Vec3(2, 4, 2));
   box->setTrigger(true);
   r->floorBound = floor->ref();
-  w.seconds(4.f);
+  w.seconds(6.f);  // the rest of its countdown, then the walk
   EXPECT_EQ(log.count("no drawn point inside the floor's bounds"), 1);
   EXPECT_GT(wanderer->transform().position().x, 4.5f) << "walked to the floor's near edge";
 }

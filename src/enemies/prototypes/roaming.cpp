@@ -45,10 +45,12 @@ void roaming::Rest(float dt) {
   roamCD -= dt;
   attackCD -= dt;
   if (roamCD <= 0.f) {
-    if (!DrawTarget()) return;  // waits, with the countdown run out, for a floor
     roamCD = roamTimer + r.range(0.f, 0.5f);
-    if (anim) anim->setTrigger("move");
-    state = 1;
+    // Without a floor to draw on it rests until the next countdown runs out.
+    if (DrawTarget()) {
+      if (anim) anim->setTrigger("move");
+      state = 1;
+    }
   }
   if (attackCD <= 0.f) {
     attackCD = attackTimer + r.range(0.f, 2.f);
