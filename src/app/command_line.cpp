@@ -56,7 +56,9 @@ F11 toggles fullscreen.
   --data-dir DIR     persistent data folder: key-value store and inventory files
                      (default: $XDG_DATA_HOME/furrow, else ~/.local/share/furrow)
   --scene NAME       start in the named scene instead of the bootstrap scene (the menu and the
-                     battle scene start with the shell: profile, sound, items, fader)
+                     battle scene start with the shell: profile, sound, items, fader);
+                     "prototypes" shows the early enemy behaviours, one room each: N or Tab (or
+                     the ">" button) goes to the next room, B (or "<") to the one before
   --chapter N        with --scene battle: play chapter N (1 to 5); sets the selected chapter of the
                      profile in memory only (default: the profile's own)
   --loadout P,H      with --scene battle: the farmhand enters with power P and health H (whole

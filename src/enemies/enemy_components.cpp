@@ -16,6 +16,7 @@
 #include "enemies/pear/pear_wave.h"
 #include "enemies/pear/tear_script.h"
 #include "enemies/trajectory_script.h"
+#include "enemies/prototypes/prototype_components.h"
 #include "platform/core/component_registry.h"
 
 void registerEnemyComponents(furrow::ComponentRegistry& registry) {
@@ -36,4 +37,5 @@ void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<PearScript>();
   registry.add<TearScript>();
   registry.add<PearWave>();
+  registerPrototypeComponents(registry);
 }
