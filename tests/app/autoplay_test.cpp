@@ -203,7 +203,7 @@ TEST(AutopilotDecisions, GetsOffThornsAndDoesNotRunIntoThem) {
   s.hazards = {{Vec3(0.5f, 0, 0), 1.5f}};
   Decision d = h.pilot.decide(s, 1);
   ASSERT_EQ(d.kind, Kind::Move);
-  EXPECT_EQ(d.why, "off the thorns");
+  EXPECT_EQ(d.why, "out of the danger");
   EXPECT_GT(glm::distance(s.player + d.direction * 3.f, Vec3(0.5f, 0, 0)), 2.3f);
   // Running from a close enemy to the west, with thorns to the east: not into the thorns.
   Hands h2;
