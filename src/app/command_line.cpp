@@ -56,6 +56,10 @@ F11 toggles fullscreen.
                      battle scene start with the shell: profile, sound, items, fader)
   --chapter N        with --scene battle: play chapter N (1 to 5); sets the selected chapter of the
                      profile in memory only (default: the profile's own)
+  --pets KIND[,KIND] with --scene battle: the farmhand brings these pets, the first in pet slot 1
+                     and the second in slot 2 (dog, cat or crow); each has pet power 20, as a
+                     common pet, so with the default pet talent (PetPowerUp 1) its shots deal 40;
+                     set in the profile in memory only, in place of the equipped pets
   --autoplay         the built-in player plays the battle with the joystick and the buttons, as a
                      person would; headless without --frames the game then runs until the run is
                      over (death or chapter cleared; at most an hour of play); its decisions go to
@@ -80,9 +84,9 @@ F11 toggles fullscreen.
                      how the sandbox store ends a purchase where no card asks the player (headless):
                      complete (the default), cancel or fail; no money is ever charged
   --report FILE      at exit, write a JSON summary of each run to FILE: chapter, seed, stage reached,
-                     kills, coins, level, abilities, whether a revive was taken,
-                     the harvest points banked, the account level after the tally, the items looted,
-                     frames and game time
+                     kills (and killsBy: the farmhand's, each pet slot's and the clones'), coins,
+                     level, abilities, whether a revive was taken, the harvest points banked, the
+                     account level after the tally, the items looted, frames and game time
   --input-script FILE
                      play the JSON array of steps in FILE through the same input path as a
                      person's pointer and keys, in order:
@@ -194,6 +198,24 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.chapter = n;
+    } else if (a == "--pets") {
+      if (!value(v)) return std::nullopt;
+      cl.pets.clear();
+      for (std::size_t from = 0;;) {
+        const std::size_t comma = v.find(',', from);
+        const std::string kind = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        if (kind != "dog" && kind != "cat" && kind != "crow") {
+          error = "--pets needs one or two of dog, cat, crow separated by a comma, not '" + v + "'";
+          return std::nullopt;
+        }
+        cl.pets.push_back(kind);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
+      if (cl.pets.size() > 2) {
+        error = "--pets takes at most two pets (two pet slots), not '" + v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--autoplay") {
       cl.autoplay = true;
     } else if (a == "--runs") {
@@ -313,6 +335,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if (cl.chapter && cl.scene != "battle") {
     error = "--chapter goes with --scene battle";
+    return std::nullopt;
+  }
+  if (!cl.pets.empty() && cl.scene != "battle") {
+    error = "--pets goes with --scene battle";
     return std::nullopt;
   }
   return cl;

@@ -34,6 +34,10 @@ struct CommandLine {
   std::optional<std::string> out;
   /// The battle's chapter (1 to 5) for this launch: the profile's selected chapter, in memory only.
   std::optional<int> chapter;
+  /// With --scene battle: the pets of the two slots ("dog", "cat" or "crow"), each of pet power
+  /// kBattlePetPower, in the profile in memory only.
+  std::vector<std::string> pets;
+  static constexpr int kBattlePetPower = 20;
   /// The built-in player plays the battle through the same pointer input a person uses.
   bool autoplay = false;
   /// With --autoplay: the number of runs played in a row (each back to the menu and on to play again).

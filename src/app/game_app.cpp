@@ -44,6 +44,7 @@
 #include "shell/ddol.h"
 #include "shell/player_attributes.h"
 #include "battle/battle_components.h"
+#include "companions/companion_components.h"
 #include "enemies/enemy_components.h"
 #include "equipment/equipment_components.h"
 #include "menus/menu_components.h"
@@ -147,6 +148,7 @@ void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   registerInventoryComponents(registry);
   registerPlayerComponents(registry);
   registerEnemyComponents(registry);
+  registerCompanionComponents(registry);
   registerRunComponents(registry);
   furrow::SandboxInAppPurchasing::registerComponents(registry);
 }
@@ -267,7 +269,22 @@ bool GameApp::loadFirstScene() {
   if (options_.chapter) {
     if (PlayerAttributes* pa = PlayerAttributes::pa) pa->chapterEntered = *options_.chapter - 1;
   }
+  if (!options_.pets.empty())
+    if (PlayerAttributes* pa = PlayerAttributes::pa) bringPets(*pa, options_.pets);
   return true;
+}
+
+void GameApp::bringPets(PlayerAttributes& pa, const std::vector<std::string>& kinds) {
+  // The loadout's pet fields, as the menu's run entry would write them for these pets.
+  bool* flags[2][3] = {{&pa.petDog1, &pa.petCat1, &pa.petCrow1}, {&pa.petDog2, &pa.petCat2, &pa.petCrow2}};
+  int* powers[2] = {&pa.pet1Power, &pa.pet2Power};
+  for (std::size_t slot = 0; slot < 2; ++slot) {
+    const std::string kind = slot < kinds.size() ? kinds[slot] : "";
+    *flags[slot][0] = kind == "dog";
+    *flags[slot][1] = kind == "cat";
+    *flags[slot][2] = kind == "crow";
+    *powers[slot] = kind.empty() ? 0 : CommandLine::kBattlePetPower;
+  }
 }
 
 void GameApp::addCommonServices() {

@@ -108,7 +108,7 @@ void PlayerVitals::onStart() {
     }
   }
 
-  RunKills::monstersKilled = 0;
+  RunKills::Reset();
 }
 
 void PlayerVitals::BuildHealthBar() {
