@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "player/ability_table.h"
+
 namespace {
 
 // A window smaller than this cannot show the game; larger than this no GPU can draw it.
@@ -60,6 +62,9 @@ F11 toggles fullscreen.
                      and the second in slot 2 (dog, cat or crow); each has pet power 20, as a
                      common pet, so with the default pet talent (PetPowerUp 1) its shots deal 40;
                      set in the profile in memory only, in place of the equipped pets
+  --abilities NAME[,NAME...]
+                     with --scene battle: the farmhand starts with these abilities as if chosen
+                     (names as on the cards, such as Clone or "Three Way")
   --autoplay         the built-in player plays the battle with the joystick and the buttons, as a
                      person would; headless without --frames the game then runs until the run is
                      over (death or chapter cleared; at most an hour of play); its decisions go to
@@ -216,6 +221,22 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         error = "--pets takes at most two pets (two pet slots), not '" + v + "'";
         return std::nullopt;
       }
+    } else if (a == "--abilities") {
+      if (!value(v)) return std::nullopt;
+      cl.abilities.clear();
+      for (std::size_t from = 0;;) {
+        const std::size_t comma = v.find(',', from);
+        const std::string name = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        const AbilityEntry* ability = FindAbility(name);
+        if (!ability || name == kHealChoice) {
+          error = "--abilities needs names of abilities separated by commas (such as Clone,Piercing), not '" +
+                  name + "'";
+          return std::nullopt;
+        }
+        cl.abilities.push_back(name);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
     } else if (a == "--autoplay") {
       cl.autoplay = true;
     } else if (a == "--runs") {
@@ -337,8 +358,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     error = "--chapter goes with --scene battle";
     return std::nullopt;
   }
-  if (!cl.pets.empty() && cl.scene != "battle") {
-    error = "--pets goes with --scene battle";
+  if ((!cl.pets.empty() || !cl.abilities.empty()) && cl.scene != "battle") {
+    error = std::string(cl.pets.empty() ? "--abilities" : "--pets") + " goes with --scene battle";
     return std::nullopt;
   }
   return cl;

@@ -38,6 +38,8 @@ struct CommandLine {
   /// kBattlePetPower, in the profile in memory only.
   std::vector<std::string> pets;
   static constexpr int kBattlePetPower = 20;
+  /// With --scene battle: abilities the farmhand starts with, as if chosen (names of the ability table).
+  std::vector<std::string> abilities;
   /// The built-in player plays the battle through the same pointer input a person uses.
   bool autoplay = false;
   /// With --autoplay: the number of runs played in a row (each back to the menu and on to play again).

@@ -48,6 +48,7 @@
 #include "enemies/enemy_components.h"
 #include "equipment/equipment_components.h"
 #include "menus/menu_components.h"
+#include "player/player_abilities.h"
 #include "player/player_components.h"
 #include "progression/progression_components.h"
 #include "run/run_components.h"
@@ -271,6 +272,7 @@ bool GameApp::loadFirstScene() {
   }
   if (!options_.pets.empty())
     if (PlayerAttributes* pa = PlayerAttributes::pa) bringPets(*pa, options_.pets);
+  PlayerAbilities::startingAbilities = options_.abilities;
   return true;
 }
 

@@ -34,6 +34,7 @@ void PlayerAbilities::onStart() {
   // The pets first: a run with a pet is offered "Pets Power Up", so the pool is filled once they exist.
   PetSetUp();
   AbilitySetup();
+  for (const std::string& ability : startingAbilities) Obtain(ability);
 }
 
 void PlayerAbilities::AbilitySetup() {
@@ -140,13 +141,15 @@ void PlayerAbilities::AbilityEnabler(const std::string& ability) {
     if (BattleRun* run = BattleRun::current) run->RestoreTime();
     return;
   }
-  abilitiesObtained.push_back(ability);
-  if (const AbilityEntry* entry = FindAbility(ability); entry && entry->effect)
-    entry->effect(farmhand(), shots);
-  abilities[ability] = true;
-
+  Obtain(ability);
   vitals.ContinueLevelUps();
   if (BattleRun* run = BattleRun::current) run->RestoreTime();
+}
+
+void PlayerAbilities::Obtain(const std::string& ability) {
+  abilitiesObtained.push_back(ability);
+  if (const AbilityEntry* entry = FindAbility(ability); entry && entry->effect) entry->effect(farmhand(), shots);
+  abilities[ability] = true;
 }
 
 void PlayerAbilities::onTriggerEnter(const furrow::TriggerEvent& e) {

@@ -23,6 +23,10 @@ class PlayerAbilities : public furrow::Component {
   /// Starts with the rest of the farmhand, after the sequencer and before the enemies.
   static constexpr int kStartOrder = -50;
 
+  /// Abilities every farmhand starts its battle with, as if chosen (`furrow --abilities`, for trying
+  /// them out; empty in play).
+  static inline std::vector<std::string> startingAbilities;
+
   /// Abilities obtained in this run, in order.
   std::vector<std::string> abilitiesObtained;
   /// What the abilities obtained do to every throw from now on.
@@ -67,6 +71,8 @@ class PlayerAbilities : public furrow::Component {
 
  private:
   PlayerScript& farmhand() const;
+  /// The ability is obtained: recorded, and its effect applied.
+  void Obtain(const std::string& ability);
   /// The pet of one slot (none when no kind flag is set), `offset` lower (dog, cat) or further back
   /// (crow) than the slot's spot.
   furrow::Entity* CreatePet(bool dog, bool cat, bool crow, int slotPower, const furrow::EntityRef& anchor,
