@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include <tuple>
+
 #include "app/autopilot.h"
 #include "app/crash_report.h"
 #include "app/input_recording.h"
@@ -204,6 +206,8 @@ int GameApp::run() {
   recording_->seed = seed;
   recording_->scene = options_.scene;
   recording_->chapter = options_.chapter;
+  recording_->pets = options_.pets;
+  recording_->abilities = options_.abilities;
   recording_->width = screen_->width();
   recording_->height = screen_->height();
   CrashReporter::instance().startRecording(*recording_);
@@ -550,6 +554,16 @@ bool GameApp::loadInputFiles() {
   const auto chapterName = [](std::optional<int> c) { return c ? std::to_string(*c) : std::string("(none)"); };
   if (!options_.chapter && options_.scene == r.scene) options_.chapter = r.chapter;
   else if (options_.chapter != r.chapter) differs("--chapter", chapterName(options_.chapter), chapterName(r.chapter));
+  const auto names = [](const std::vector<std::string>& list) {
+    std::string all;
+    for (const std::string& n : list) all += (all.empty() ? "" : ",") + n;
+    return all.empty() ? std::string("(none)") : all;
+  };
+  for (auto [option, given, recorded] : {std::tuple{"--pets", &options_.pets, &r.pets},
+                                         std::tuple{"--abilities", &options_.abilities, &r.abilities}}) {
+    if (given->empty() && options_.scene == r.scene) *given = *recorded;
+    else if (*given != *recorded) differs(option, names(*given), names(*recorded));
+  }
   if (!options_.width) options_.width = r.width;
   else if (*options_.width != r.width) differs("--width", std::to_string(*options_.width), std::to_string(r.width));
   if (!options_.height) options_.height = r.height;
