@@ -40,6 +40,13 @@ struct CommandLine {
   static constexpr int kBattlePetPower = 20;
   /// With --scene battle: abilities the farmhand starts with, as if chosen (names of the ability table).
   std::vector<std::string> abilities;
+  /// The farmhand's power and health for the battle of this launch (a strong or weak loadout to try a
+  /// room with), in memory only: the first run of the launch takes them in place of the profile's.
+  struct Loadout {
+    int power = 0;
+    int health = 0;
+  };
+  std::optional<Loadout> loadout;
   /// The built-in player plays the battle through the same pointer input a person uses.
   bool autoplay = false;
   /// With --autoplay: the number of runs played in a row (each back to the menu and on to play again).
