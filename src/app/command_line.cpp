@@ -62,10 +62,11 @@ F11 toggles fullscreen.
   --pets KIND[,KIND] with --scene battle: the farmhand brings these pets, the first in pet slot 1
                      and the second in slot 2 (dog, cat or crow); each has pet power 20, as a
                      common pet, so with the default pet talent (PetPowerUp 1) its shots deal 40;
-                     set in the profile in memory only, in place of the equipped pets
+                     set in the profile in memory only for the first run of the launch, in
+                     place of the equipped pets (a run entered from the menu brings those)
   --abilities NAME[,NAME...]
-                     with --scene battle: the farmhand starts with these abilities as if chosen
-                     (names as on the cards, such as Clone or "Three Way")
+                     with --scene battle: the farmhand of the launch's first run starts with these
+                     abilities as if chosen (names as on the cards, such as Clone or "Three Way")
   --loadout P,H      with --scene battle: the farmhand enters with power P and health H (whole
                      numbers from 1 to 1000000) in place of the profile's loadout, in memory only
   --autoplay         the built-in player plays the battle with the joystick and the buttons, as a

@@ -36,6 +36,7 @@ void PlayerAbilities::onStart() {
   PetSetUp();
   AbilitySetup();
   for (const std::string& ability : startingAbilities) Obtain(ability);
+  startingAbilities.clear();
 }
 
 void PlayerAbilities::AbilitySetup() {

@@ -23,8 +23,8 @@ class PlayerAbilities : public furrow::Component {
   /// Starts with the rest of the farmhand, after the sequencer and before the enemies.
   static constexpr int kStartOrder = -50;
 
-  /// Abilities every farmhand starts its battle with, as if chosen (`furrow --abilities`, for trying
-  /// them out; empty in play).
+  /// Abilities the next farmhand to start takes, as if chosen, once (`furrow --abilities`, for trying
+  /// them out in the launch's first battle; empty in play).
   static inline std::vector<std::string> startingAbilities;
 
   /// Abilities obtained in this run, in order.
