@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "companion_battle.h"
@@ -52,6 +53,7 @@ struct KindCase {
   std::string kind, pool;
   /// Shots in one attack (the crow's burst).
   int perAttack;
+  friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.kind; }
 };
 
 class PetShots : public ::testing::TestWithParam<KindCase> {};
