@@ -12,6 +12,8 @@ constexpr int kMaxWindowSide = 16384;
 constexpr int kFirstChapter = 1;
 constexpr int kLastChapter = 5;
 constexpr int kMaxLoadoutValue = 1000000;
+// The longest chapter's length: --stage takes a room of any chapter.
+constexpr int kMaxStartStage = 50;
 // More runs than this in one launch would take days of play.
 constexpr int kMaxRuns = 1000;
 
@@ -56,7 +58,9 @@ F11 toggles fullscreen.
   --data-dir DIR     persistent data folder: key-value store and inventory files
                      (default: $XDG_DATA_HOME/furrow, else ~/.local/share/furrow)
   --scene NAME       start in the named scene instead of the bootstrap scene (the menu and the
-                     battle scene start with the shell: profile, sound, items, fader)
+                     battle scene start with the shell: profile, sound, items, fader);
+                     "prototypes" shows the early enemy behaviours, one room each: N or Tab (or
+                     the ">" button) goes to the next room, B (or "<") to the one before
   --chapter N        with --scene battle: play chapter N (1 to 5); sets the selected chapter of the
                      profile in memory only (default: the profile's own)
   --pets KIND[,KIND] with --scene battle: the farmhand brings these pets, the first in pet slot 1
@@ -69,6 +73,9 @@ F11 toggles fullscreen.
                      abilities as if chosen (names as on the cards, such as Clone or "Three Way")
   --loadout P,H      with --scene battle: the farmhand enters with power P and health H (whole
                      numbers from 1 to 1000000) in place of the profile's loadout, in memory only
+  --stage N          with --scene battle: the run begins in the starting room in front of room N of
+                     the chapter (1 to 50; the chapter's length or more: its boss room, 30 in
+                     chapter 1), skipping the rooms before it and the tutorial, in memory only
   --autoplay         the built-in player plays the battle with the joystick and the buttons, as a
                      person would; headless without --frames the game then runs until the run is
                      over (death or chapter cleared; at most an hour of play); its decisions go to
@@ -98,8 +105,10 @@ F11 toggles fullscreen.
                      account level after the tally, the items looted, frames and game time, the
                      loadout it began with (power, health, pet powers), damageTaken (health taken by
                      what dealt it: "Chaser", "ThornPatch", ...), killed (a run that died: the room
-                     and what dealt the last blow) and rooms (each room entered: stage, room as
-                     "Chapter1/Level3", game seconds in it)
+                     and what dealt the last blow), rooms (each room entered: stage, room as
+                     "Chapter1/Level3", game seconds in it), and for a run that reached its
+                     chapter's boss room boss (the boss met there: "InvadingFarmer", "Pear",
+                     "BigChaser") and bossDied (whether it died)
   --input-script FILE
                      play the JSON array of steps in FILE through the same input path as a
                      person's pointer and keys, in order:
@@ -257,6 +266,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.loadout = l;
+    } else if (a == "--stage") {
+      int n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, n) || n < 1 || n > kMaxStartStage) {
+        error = "--stage needs a room number from 1 to " + std::to_string(kMaxStartStage) + ", not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.stage = n;
     } else if (a == "--autoplay") {
       cl.autoplay = true;
     } else if (a == "--runs") {
@@ -376,6 +393,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if (cl.loadout && cl.scene != "battle") {
     error = "--loadout goes with --scene battle";
+    return std::nullopt;
+  }
+  if (cl.stage && cl.scene != "battle") {
+    error = "--stage goes with --scene battle";
     return std::nullopt;
   }
   if (cl.chapter && cl.scene != "battle") {

@@ -47,6 +47,9 @@ struct CommandLine {
     int health = 0;
   };
   std::optional<Loadout> loadout;
+  /// The room of the chapter the battle of this launch begins in front of (1 to 50; the chapter's
+  /// length or more: its boss room), the rooms before it and the tutorial skipped, in memory only.
+  std::optional<int> stage;
   /// The built-in player plays the battle through the same pointer input a person uses.
   bool autoplay = false;
   /// With --autoplay: the number of runs played in a row (each back to the menu and on to play again).

@@ -57,6 +57,7 @@
 #include "inventory/inventory_components.h"
 #include "store/store_components.h"
 #include "shell/shell_components.h"
+#include "run/level_script.h"
 
 #ifndef FURROW_DEFAULT_ASSET_DIR
 #define FURROW_DEFAULT_ASSET_DIR "assets"
@@ -271,8 +272,10 @@ bool GameApp::loadFirstScene() {
     DDOL::startPower = options_.loadout->power;
     DDOL::startHealth = options_.loadout->health;
   }
+  if (options_.stage) LevelScript::startStage = *options_.stage;
   if (!e.loadSceneNow(e.buildScenes().front())) {
     DDOL::startScene = DDOL::startPower = DDOL::startHealth = -1;
+    LevelScript::startStage = 0;
     return false;
   }
   if (options_.chapter) {

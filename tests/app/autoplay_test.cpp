@@ -203,7 +203,7 @@ TEST(AutopilotDecisions, GetsOffThornsAndDoesNotRunIntoThem) {
   s.hazards = {{Vec3(0.5f, 0, 0), 1.5f}};
   Decision d = h.pilot.decide(s, 1);
   ASSERT_EQ(d.kind, Kind::Move);
-  EXPECT_EQ(d.why, "off the thorns");
+  EXPECT_EQ(d.why, "out of the danger");
   EXPECT_GT(glm::distance(s.player + d.direction * 3.f, Vec3(0.5f, 0, 0)), 2.3f);
   // Running from a close enemy to the west, with thorns to the east: not into the thorns.
   Hands h2;
@@ -695,6 +695,38 @@ TEST(Autoplay, PetsBroughtIntoTheBattleFightAndTheReportCountsTheirKills) {
   EXPECT_EQ(by["farmhand"].get<int>() + by["pet1"].get<int>() + by["pet2"].get<int>() + by["clones"].get<int>(),
             run["kills"].get<int>())
       << "each kill is counted once, for who dealt it";
+}
+
+TEST(Autoplay, FightsEveryChaptersBossRoomToItsEndWithAStrongLoadout) {
+  // Each chapter's last room straight away: the big chaser, the farmer and the pear, with their
+  // minions, bombs, tears and waves.
+  struct Case {
+    int chapter;
+    const char* boss;
+  };
+  for (const Case& c : {Case{1, "BigChaser"}, Case{2, "InvadingFarmer"}, Case{3, "Pear"},
+                        Case{4, "InvadingFarmer"}, Case{5, "Pear"}}) {
+    const std::string name = "boss-room-" + std::to_string(c.chapter);
+    const fs::path dir = freshFolder(name);
+    const fs::path data = dataFolder(dir, true);
+    const int rc = runFurrow({"--headless", "--autoplay", "--scene", "battle", "--chapter", std::to_string(c.chapter),
+                              "--stage", "50", "--seed", "2", "--loadout", "600,4000", "--data-dir", data.string(),
+                              "--report", (dir / "r.json").string(), "--log-file", (dir / "log.txt").string()},
+                             dir);
+    EXPECT_EQ(rc, 0) << slurp(dir / "stderr.txt");
+    ASSERT_TRUE(fs::exists(dir / "r.json")) << slurp(dir / "log.txt");
+    const auto report = nlohmann::ordered_json::parse(slurp(dir / "r.json"));
+    ASSERT_EQ(report["runs"].size(), 1u);
+    const auto& run = report["runs"][0];
+    EXPECT_EQ(run["stageReached"], run["maxStage"]) << run.dump();
+    EXPECT_EQ(run["rooms"].back()["room"], "Chapter" + std::to_string(c.chapter) + "/LevelBoss1");
+    EXPECT_EQ(run["boss"], c.boss);
+    EXPECT_EQ(run["bossDied"], true) << run.dump();
+    EXPECT_EQ(run["ended"], true);
+    EXPECT_EQ(run["cleared"], true) << run.dump();
+    for (const auto& [source, amount] : run["damageTaken"].items())
+      EXPECT_NE(source, "unknown") << "every blow of a boss room tells what dealt it";
+  }
 }
 
 TEST(Autoplay, AFirstLaunchPlaysThroughTheTutorialRoomsIntoTheChapter) {

@@ -63,6 +63,9 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
   ASSERT_TRUE(cl && cl->loadout) << error;
   EXPECT_EQ(cl->loadout->power, 400);
   EXPECT_EQ(cl->loadout->health, 2000);
+  cl = parseCommandLine({"--scene", "battle", "--chapter", "3", "--stage", "40"}, error);
+  ASSERT_TRUE(cl && cl->stage) << error;
+  EXPECT_EQ(*cl->stage, 40);
 
   EXPECT_FALSE(cl->msaa) << "the renderer decides unless asked";
   EXPECT_FALSE(cl->frameStats);
@@ -108,6 +111,9 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         Bad{{"--scene", "battle", "--loadout", "400,x"}, "not '400,x'"},
         Bad{{"--scene", "battle", "--loadout", "400,2000000"}, "not '400,2000000'"},
         Bad{{"--loadout", "400,2000"}, "--loadout goes with --scene battle"},
+        Bad{{"--scene", "battle", "--stage", "0"}, "a room number from 1 to 50, not '0'"},
+        Bad{{"--scene", "battle", "--stage", "51"}, "not '51'"},
+        Bad{{"--stage", "30"}, "--stage goes with --scene battle"},
         Bad{{"--scene", "menu", "--chapter", "2"}, "--chapter goes with --scene battle"},
         Bad{{"--scene", "battle", "--pets", "dog,horse"}, "one or two of dog, cat, crow"},
         Bad{{"--scene", "battle", "--pets", "dog,"}, "not 'dog,'"},
