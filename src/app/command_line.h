@@ -34,6 +34,12 @@ struct CommandLine {
   std::optional<std::string> out;
   /// The battle's chapter (1 to 5) for this launch: the profile's selected chapter, in memory only.
   std::optional<int> chapter;
+  /// With --scene battle: the pets of the two slots ("dog", "cat" or "crow"), each of pet power
+  /// kBattlePetPower, in the profile in memory only.
+  std::vector<std::string> pets;
+  static constexpr int kBattlePetPower = 20;
+  /// With --scene battle: abilities the farmhand starts with, as if chosen (names of the ability table).
+  std::vector<std::string> abilities;
   /// The farmhand's power and health for the battle of this launch (a strong or weak loadout to try a
   /// room with), in memory only: the first run of the launch takes them in place of the profile's.
   struct Loadout {

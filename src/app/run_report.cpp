@@ -1,6 +1,7 @@
 #include "app/run_report.h"
 
 #include "app/autopilot.h"
+#include "battle/run_kills.h"
 
 #include <fstream>
 
@@ -104,6 +105,7 @@ void RunReport::run(furrow::Engine& engine) {
     r.stageReached = ls->stage;
     r.maxStage = ls->maxStage;
     r.kills = BattlePassKillCounter::monstersKilled;
+    r.killsBy = RunKills::killsBy;
     r.frames = time.frameCount() - startFrame_;
     r.gameSeconds = time.time() - startTime_;
     if (p) {
@@ -171,6 +173,9 @@ nlohmann::ordered_json RunReport::toJson(double wallSeconds) const {
     j["revived"] = r.revived;
     j["ended"] = r.ended;
     j["kills"] = r.kills;
+    nlohmann::ordered_json by;
+    for (std::size_t t = 0; t < r.killsBy.size(); ++t) by[std::string(RunKills::Name(Thrower(t)))] = r.killsBy[t];
+    j["killsBy"] = std::move(by);
     j["coins"] = r.coins;
     j["level"] = r.level;
     j["abilities"] = r.abilities;

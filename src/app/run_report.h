@@ -2,6 +2,7 @@
 // The record of the runs played in one launch (furrow --report): the battle scene is watched at the end
 // of every frame, and each visit of it is one run.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/run_kills.h"
 #include "platform/core/handle.h"
 #include "platform/core/subsystem.h"
 
@@ -37,6 +39,8 @@ struct RunRecord {
   /// The sequencer ended the run (cleared, or dead with the end screen shown).
   bool ended = false;
   int kills = 0;
+  /// The kills split by who dealt the killing blow: the farmhand, the pets of slots 1 and 2, clones.
+  std::array<int, RunKills::kThrowers> killsBy{};
   int coins = 0;
   int level = 1;
   std::vector<std::string> abilities;

@@ -611,13 +611,14 @@ void expectBanked(const nlohmann::ordered_json& report, const fs::path& data, co
 
 /// Plays one run headless with the built-in player (to its end, or for `frames` frames); its report.
 nlohmann::ordered_json autoplay(const std::string& name, bool tutorialPlayed, const std::string& seed,
-                                const std::string& frames = "") {
+                                const std::string& frames = "", const std::string& pets = "") {
   const fs::path dir = freshFolder(name);
   const fs::path data = dataFolder(dir, tutorialPlayed);
   std::vector<std::string> args{"--headless", "--autoplay", "--scene", "battle", "--chapter", "1", "--seed", seed,
                                 "--data-dir", data.string(), "--report", (dir / "r.json").string(), "--log-file",
                                 (dir / "log.txt").string()};
   if (!frames.empty()) args.insert(args.end(), {"--frames", frames});
+  if (!pets.empty()) args.insert(args.end(), {"--pets", pets});
   const int rc = runFurrow(args, dir);
   EXPECT_EQ(rc, 0) << slurp(dir / "stderr.txt");
   if (!fs::exists(dir / "r.json")) {
@@ -636,7 +637,7 @@ TEST(Autoplay, PlaysAChapterOneRunToItsEndTheSameWayForTheSameSeed) {
   for (const auto& [key, value] : run.items())
     if (key != "killed") keys.push_back(key);
   EXPECT_THAT(keys, ::testing::ElementsAre("chapter", "seed", "tutorial", "stageReached", "maxStage", "cleared",
-                                           "died", "revived", "ended", "kills", "coins", "level", "abilities",
+                                           "died", "revived", "ended", "kills", "killsBy", "coins", "level", "abilities",
                                            "harvestPointsBanked", "accountLevel", "itemsLooted", "frames",
                                            "gameSeconds", "loadout", "damageTaken", "rooms"));
   EXPECT_EQ(run.contains("killed"), run["died"].get<bool>()) << "what killed the farmhand, only when it died";
@@ -668,6 +669,8 @@ TEST(Autoplay, PlaysAChapterOneRunToItsEndTheSameWayForTheSameSeed) {
   EXPECT_TRUE(run["cleared"] != run["died"]) << run.dump();
   EXPECT_GE(run["stageReached"].get<int>(), 3) << "several rooms cleared: " << run.dump();
   EXPECT_GT(run["kills"].get<int>(), 0);
+  nlohmann::ordered_json allTheFarmhands = {{"farmhand", run["kills"]}, {"pet1", 0}, {"pet2", 0}, {"clones", 0}};
+  EXPECT_EQ(run["killsBy"], allTheFarmhands) << "without pets or clones every kill is the farmhand's";
   EXPECT_GT(run["coins"].get<int>(), 0);
   EXPECT_EQ(run["revived"], false) << "revives are declined unless asked";
   EXPECT_EQ(run["harvestPointsBanked"], run["coins"]);
@@ -679,6 +682,19 @@ TEST(Autoplay, PlaysAChapterOneRunToItsEndTheSameWayForTheSameSeed) {
   const nlohmann::ordered_json again = autoplay("autoplay-b", true, "7");
   ASSERT_TRUE(again.contains("runs"));
   EXPECT_EQ(again["runs"], first["runs"]) << "the same seed plays the same run";
+}
+
+TEST(Autoplay, PetsBroughtIntoTheBattleFightAndTheReportCountsTheirKills) {
+  const nlohmann::ordered_json report = autoplay("autoplay-pets", true, "7", "", "dog,cat");
+  ASSERT_TRUE(report.contains("runs"));
+  const auto& run = report["runs"][0];
+  EXPECT_EQ(run["ended"], true) << run.dump();
+  const auto& by = run["killsBy"];
+  EXPECT_GT(by["pet1"].get<int>(), 0) << "the dog kills: " << run.dump();
+  EXPECT_GT(by["pet2"].get<int>(), 0) << "the cat's explosions kill: " << run.dump();
+  EXPECT_EQ(by["farmhand"].get<int>() + by["pet1"].get<int>() + by["pet2"].get<int>() + by["clones"].get<int>(),
+            run["kills"].get<int>())
+      << "each kill is counted once, for who dealt it";
 }
 
 TEST(Autoplay, FightsEveryChaptersBossRoomToItsEndWithAStrongLoadout) {
