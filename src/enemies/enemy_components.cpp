@@ -12,6 +12,8 @@
 #include "enemies/enemy_effects.h"
 #include "enemies/enemy_health_script.h"
 #include "enemies/enemy_ranged.h"
+#include "enemies/farmer/enemy_invading_farmer.h"
+#include "enemies/farmer/thrown_bomb_script.h"
 #include "enemies/hit_flash.h"
 #include "enemies/lunge_telegraph.h"
 #include "enemies/mechanized_bee_animation.h"
@@ -20,7 +22,11 @@
 #include "enemies/mechanized_bee_trajectory_script.h"
 #include "enemies/scarecrow_animation.h"
 #include "enemies/scarecrow_script.h"
+#include "enemies/pear/pear_script.h"
+#include "enemies/pear/pear_wave.h"
+#include "enemies/pear/tear_script.h"
 #include "enemies/trajectory_script.h"
+#include "enemies/prototypes/prototype_components.h"
 #include "platform/core/component_registry.h"
 
 void registerEnemyComponents(furrow::ComponentRegistry& registry) {
@@ -46,4 +52,10 @@ void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<MechanizedBeeAnimation>();
   registry.add<MechanizedBeeTrajectoryScript>();
   registry.add<MechanizedBeeLaser>();
+  registry.add<EnemyInvadingFarmer>();
+  registry.add<ThrownBombScript>();
+  registry.add<PearScript>();
+  registry.add<TearScript>();
+  registry.add<PearWave>();
+  registerPrototypeComponents(registry);
 }

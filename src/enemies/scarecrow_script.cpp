@@ -36,6 +36,7 @@ void ScarecrowScript::onStart() {
       if (Entity* model = transform().find("Model")) anim = model->getComponent<furrow::Animator>();
   }
   enrageThreshold = kEnrageShare * (ehs ? ehs->health : 0.f);
+  showsEnrage = anim && anim->hasParameter("enraged");
 }
 
 bool ScarecrowScript::Enraged() const {
@@ -53,6 +54,7 @@ bool ScarecrowScript::FacingToFarmhand(Quat& out) const {
 void ScarecrowScript::onUpdate() {
   if (!ehs || ehs->health <= 0.f) return;
   const float dt = engine().time().deltaTime();
+  if (showsEnrage) anim->setBool("enraged", Enraged());
   if (!lunging) TimeThrow(dt);
   if (Enraged() && !throwing) LungeCycle(dt);
 }

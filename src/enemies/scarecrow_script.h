@@ -16,7 +16,8 @@ class PlayerScript;
 /// The scarecrow: stands where it was planted, turns to the farmhand and throws fans that widen by one
 /// projectile with every throw (a burst starts again at three). At 40 % of its health it is enraged: it
 /// stops turning to the farmhand and, once its first lunge has begun, rushes at it again and again
-/// instead of throwing. Its own body hurts nothing; only its projectiles do.
+/// instead of throwing. Its own body hurts nothing; only its projectiles do. A controller with an
+/// "enraged" bool is told the enrage, so that the rage shows.
 class ScarecrowScript : public furrow::Component {
   FURROW_COMPONENT(ScarecrowScript)
 
@@ -77,4 +78,5 @@ class ScarecrowScript : public furrow::Component {
   bool throwing = false;
   int thrown = 0;
   float enrageThreshold = 0.f;
+  bool showsEnrage = false;
 };

@@ -77,6 +77,13 @@ TEST(EnemyProjectile, TheProtectionShieldStopsItAndTheFarmhandIsSpared) {
   w.seconds(2.f);
   EXPECT_FALSE(ref) << "stopped and gone";
   EXPECT_EQ(w.health(), start);
+
+  // Only a projectile switched off goes: its script switched off alone leaves it where it is.
+  EnemyBulletScript* kept = w.throwShot("Enemies/ThrowerClod", Vec3(5, 1, 6), Vec3(0, 0, 1), 1, 0.f);
+  furrow::EntityRef keptRef = kept->entity().ref();
+  kept->setEnabled(false);
+  w.frames(2);
+  EXPECT_TRUE(keptRef);
 }
 
 TEST(EnemyProjectile, GooLeftWhereTheFarmhandStoodHurtsForHalfInWholeNumbersThenDries) {

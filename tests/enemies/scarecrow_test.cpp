@@ -91,6 +91,9 @@ TEST_F(Scarecrow, AboveFortyPercentItNeverLungesAtOrBelowItLungesAgainAndAgain) 
     ASSERT_FALSE(scarecrow->IsLunging());
   }
   EXPECT_LT(glm::length(scarecrow->transform().position() - home), 0.05f) << "it stands where it was planted";
+  Entity* rage = scarecrow->transform().find("Model/Head/Rage");
+  ASSERT_NE(rage, nullptr);
+  EXPECT_FALSE(rage->activeInHierarchy());
 
   ehs->health = scarecrow->EnrageThreshold();
   int cycles = 0, rushFrames = 0, rushWhileThrowing = 0;
@@ -110,6 +113,7 @@ TEST_F(Scarecrow, AboveFortyPercentItNeverLungesAtOrBelowItLungesAgainAndAgain) 
     w.player->transform().setPosition(Vec3(6.f * std::sin(float(f) / 60.f), 0, -8));
   }
   EXPECT_GE(cycles, 3) << "lunge after lunge";
+  EXPECT_TRUE(rage->activeInHierarchy()) << "its eyes burn while it is enraged";
   EXPECT_GT(rushFrames, 0);
   EXPECT_EQ(rushWhileThrowing, 0) << "no rush while a throw plays";
 }
