@@ -149,9 +149,10 @@ TEST(Pets, PetsComeAlongThroughARoomTransitionAndFollowTheFarmhandInTheNewRoom) 
     EXPECT_NEAR(at.x, entered.x, 0.5f) << "pet " << slot << " was moved with the farmhand";
     EXPECT_NEAR(at.z, entered.z, 0.5f) << "pet " << slot;
   }
-  // The farmhand walks on through the room; the pets keep up with their anchors.
+  // The farmhand walks on through the room; the pets keep up with their anchors (round whatever stands
+  // in the room on their way).
   b.farmhand().transform().setPosition(entered + Vec3(3.f, 0.f, 6.f));
-  b.play(1.5f);
+  b.play(2.5f);
   for (int slot : {1, 2}) {
     const PetFollow& pet = *b.pet(slot);
     EXPECT_LE(glm::distance(pet.transform().position(), pet.gameObjectToFollow->transform().position()),
