@@ -189,7 +189,12 @@ void PlayerVitals::TakeDamage(int damage, const furrow::Entity* source) {
     if (furrow::RigidBody* body = entity().getComponent<furrow::RigidBody>())
       body->setVelocity(furrow::Vec3(0.f));
     if (furrow::ui::RectTransform* bar = healthGameObject.get()) bar->entity().setActive(false);
-    if (furrow::Animator* a = farmhand().movement().anim.get()) a->setTrigger("dead");
+    if (furrow::Animator* a = farmhand().movement().anim.get()) {
+      // A throw ordered earlier in the frame of the blow would take the farmhand out of its death clip
+      // (the throw is reached from any state) and the run would never end: it is called off.
+      a->resetTrigger("enemy");
+      a->setTrigger("dead");
+    }
     return;
   }
   SetHealth(d);

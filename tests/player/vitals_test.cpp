@@ -408,6 +408,15 @@ TEST_F(WithSequencerTest, TheDeathClipEndsTheRun) {
   EXPECT_TRUE(LevelScript::ls->HasEnded());
 }
 
+TEST_F(WithSequencerTest, AThrowOrderedInTheFrameOfTheLethalBlowDoesNotStopTheDeath) {
+  PlayerScript* ps = PlayerScript::player;
+  ASSERT_NE(ps, nullptr);
+  ps->movement().anim->setTrigger("enemy");  // the throw of this frame, before the blow lands
+  ps->TakeDamage(1000);
+  w.framesUntil([&] { return LevelScript::ls->HasEnded(); }, 200);
+  EXPECT_TRUE(LevelScript::ls->HasEnded()) << "the death clip ran to its end";
+}
+
 TEST_F(WithSequencerTest, ALevelUpStopsTimeUntilTheChoiceIsMade) {
   PlayerScript* ps = PlayerScript::player;
   ASSERT_NE(ps, nullptr);
