@@ -16,6 +16,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "battle/danger_area.h"
 #include "enemies/enemy_chase.h"
 #include "player/ability_table.h"
 #include "player/player_script.h"
@@ -61,6 +62,7 @@ Vec3 flatUnit(const Vec3& v) {
   return l > 1e-5f ? Vec3(v.x / l, 0.f, v.z / l) : Vec3(0.f);
 }
 
+
 /// A lunger that has stopped to aim, or rushes.
 bool aimingToLunge(const Entity& e) {
   const auto* chase = e.getComponent<EnemyChase>();
@@ -94,6 +96,11 @@ std::optional<Vec2> tapPoint(const Entity* e, const furrow::ui::EventSystem* eve
 }
 
 }  // namespace
+
+bool Seen::Hazard::covers(Vec3 p, float margin) const {
+  if (length <= 0.f) return flatDistance(p, position) < radius + margin;
+  return danger::Covers(position, along, length, radius, p, margin);
+}
 
 std::vector<std::string> reviveButtons(const std::string& setting) {
   if (setting == "any") return {"VideoRevive", "CrystalsRevive", "HarvestPointsRevive"};
@@ -142,6 +149,7 @@ Seen Autopilot::look() const {
   const furrow::ComponentType* coinType = types.find("CoinBehaviour");
   const furrow::ComponentType* choiceType = types.find("AbilitySelection");
   const furrow::ComponentType* hazardType = types.find("ThornPatch");
+  const furrow::ComponentType* dangerType = types.find("DangerArea");
   auto has = [](const Entity& e, const furrow::ComponentType* type) {
     if (!type) return false;
     for (const auto& c : e.components())
@@ -200,6 +208,12 @@ Seen Autopilot::look() const {
       if (has(e, hazardType)) {
         const auto* sphere = e.getComponent<furrow::SphereCollider>();
         s.hazards.push_back({e.transform().position(), sphere ? sphere->radius() : 1.5f});
+      }
+      if (has(e, dangerType)) {
+        const auto* area = e.getComponent<DangerArea>();
+        Vec3 along = flatUnit(e.transform().forward());
+        if (along == Vec3(0.f)) along = Vec3(0.f, 0.f, 1.f);
+        s.hazards.push_back({e.transform().position(), area->radius, along, std::max(area->length, 0.f)});
       }
     }
     if (!choice && has(e, choiceType)) choice = &e;
@@ -312,7 +326,7 @@ Vec3 Autopilot::escapeDirection(const Seen& seen) const {
     // Thorns on the way (the farmhand is about 0.4 units wide) are worse than an enemy near the end.
     for (const auto& h : seen.hazards)
       for (float along : {0.75f, 1.5f, 2.25f, kEscapeStep})
-        if (flatDistance(seen.player + dir * along, h.position) < h.radius + 0.7f) {
+        if (h.covers(seen.player + dir * along, 0.7f)) {
           score -= 4.f;
           break;
         }
@@ -372,7 +386,7 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
   }
   bool onHazard = false;
   for (const auto& h : seen.hazards)
-    onHazard = onHazard || flatDistance(seen.player, h.position) < h.radius + 0.6f;
+    onHazard = onHazard || h.covers(seen.player, 0.6f);
   const bool running = frame < runUntil_;
   const bool danger = margin < 0.f || lungerLinedUp || onHazard;
   const bool keepRunning = runDirection_ != Vec3(0.f) && margin < kSafeMargin;

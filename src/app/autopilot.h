@@ -61,10 +61,16 @@ struct Seen {
     float reach = 3.2f;
   };
   std::vector<Enemy> enemies;
-  /// Patches on the floor that hurt (thorns): centre and radius.
+  /// Floor that hurts or is about to (thorns, and every armed danger area: circles, peels, puddles,
+  /// beam lines): a circle of `radius` around `position`, or with `length` above 0 a strip of half width
+  /// `radius` from `position` along the flat unit direction `along`.
   struct Hazard {
     furrow::Vec3 position{0.f};
     float radius = 1.5f;
+    furrow::Vec3 along{0.f, 0.f, 1.f};
+    float length = 0.f;
+    /// Whether the floor point `p` lies within the hazard widened by `margin`.
+    bool covers(furrow::Vec3 p, float margin) const;
   };
   std::vector<Hazard> hazards;
   /// The sequencer still counts the room as fought in (its gate is shut).

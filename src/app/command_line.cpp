@@ -9,6 +9,7 @@ constexpr int kMinWindowSide = 64;
 constexpr int kMaxWindowSide = 16384;
 constexpr int kFirstChapter = 1;
 constexpr int kLastChapter = 5;
+constexpr int kMaxLoadoutValue = 1000000;
 // More runs than this in one launch would take days of play.
 constexpr int kMaxRuns = 1000;
 
@@ -56,6 +57,8 @@ F11 toggles fullscreen.
                      battle scene start with the shell: profile, sound, items, fader)
   --chapter N        with --scene battle: play chapter N (1 to 5); sets the selected chapter of the
                      profile in memory only (default: the profile's own)
+  --loadout P,H      with --scene battle: the farmhand enters with power P and health H (whole
+                     numbers from 1 to 1000000) in place of the profile's loadout, in memory only
   --autoplay         the built-in player plays the battle with the joystick and the buttons, as a
                      person would; headless without --frames the game then runs until the run is
                      over (death or chapter cleared; at most an hour of play); its decisions go to
@@ -75,14 +78,17 @@ F11 toggles fullscreen.
                      while harvest points last above the next talent's price, buy the talents it can
                      afford along the tree, claim the battle pass's rewards and the achievements that
                      are ready, and take the video refill when energy is short); with all, the report
-                     also gives each run's energyBefore, loadout and menuActions
+                     also gives each run's energyBefore and menuActions
   --store-sandbox HOW
                      how the sandbox store ends a purchase where no card asks the player (headless):
                      complete (the default), cancel or fail; no money is ever charged
   --report FILE      at exit, write a JSON summary of each run to FILE: chapter, seed, stage reached,
                      kills, coins, level, abilities, whether a revive was taken,
                      the harvest points banked, the account level after the tally, the items looted,
-                     frames and game time
+                     frames and game time, the loadout it began with (power, health, pet powers),
+                     damageTaken (health taken by what dealt it: "Chaser", "ThornPatch", ...),
+                     killed (a run that died: the room and what dealt the last blow) and rooms (each
+                     room entered: stage, room as "Chapter1/Level3", game seconds in it)
   --input-script FILE
                      play the JSON array of steps in FILE through the same input path as a
                      person's pointer and keys, in order:
@@ -194,6 +200,18 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.chapter = n;
+    } else if (a == "--loadout") {
+      if (!value(v)) return std::nullopt;
+      const auto comma = v.find(',');
+      CommandLine::Loadout l;
+      if (comma == std::string::npos || !parseNumber(v.substr(0, comma), l.power) ||
+          !parseNumber(v.substr(comma + 1), l.health) || l.power < 1 || l.power > kMaxLoadoutValue ||
+          l.health < 1 || l.health > kMaxLoadoutValue) {
+        error = "--loadout needs power and health as two whole numbers from 1 to " +
+                std::to_string(kMaxLoadoutValue) + " joined by a comma (400,2000), not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.loadout = l;
     } else if (a == "--autoplay") {
       cl.autoplay = true;
     } else if (a == "--runs") {
@@ -309,6 +327,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if (cl.debugCrashKindGiven && !cl.debugCrashAtFrame) {
     error = "--debug-crash-kind goes with --debug-crash-at-frame N";
+    return std::nullopt;
+  }
+  if (cl.loadout && cl.scene != "battle") {
+    error = "--loadout goes with --scene battle";
     return std::nullopt;
   }
   if (cl.chapter && cl.scene != "battle") {

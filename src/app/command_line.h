@@ -34,6 +34,13 @@ struct CommandLine {
   std::optional<std::string> out;
   /// The battle's chapter (1 to 5) for this launch: the profile's selected chapter, in memory only.
   std::optional<int> chapter;
+  /// The farmhand's power and health for the battle of this launch (a strong or weak loadout to try a
+  /// room with), in memory only: the first run of the launch takes them in place of the profile's.
+  struct Loadout {
+    int power = 0;
+    int health = 0;
+  };
+  std::optional<Loadout> loadout;
   /// The built-in player plays the battle through the same pointer input a person uses.
   bool autoplay = false;
   /// With --autoplay: the number of runs played in a row (each back to the menu and on to play again).

@@ -260,8 +260,12 @@ bool GameApp::loadFirstScene() {
   // The menu and the battle need the shell (profile, sound, items, fader): the bootstrap scene makes it
   // and then goes to the scene asked for instead of routing.
   DDOL::startScene = index;
+  if (options_.loadout) {
+    DDOL::startPower = options_.loadout->power;
+    DDOL::startHealth = options_.loadout->health;
+  }
   if (!e.loadSceneNow(e.buildScenes().front())) {
-    DDOL::startScene = -1;
+    DDOL::startScene = DDOL::startPower = DDOL::startHealth = -1;
     return false;
   }
   if (options_.chapter) {

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
 #include "player/player_abilities.h"
+#include "player/player_movement.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
 #include "progression/battle_pass_kill_counter.h"
@@ -24,6 +25,22 @@ RunReport::~RunReport() {
   engine_.removeSceneLoadedListener(listener_);
 }
 
+void RunReport::recordRoom(RunRecord& r, const LevelScript& ls) {
+  const furrow::Entity* room = ls.CurrentStage();
+  if (!room) return;
+  // A chapter's rooms share their names across chapters ("Level3"): the chapter tells them apart.
+  std::string name = room->name();
+  if (name.rfind("Level", 0) == 0) name = "Chapter" + std::to_string(ls.chapter) + "/" + name;
+  // The stage number moves on as the farmhand steps into the way out, a moment before the next room
+  // takes over: a room is the stage it is entered at.
+  if (r.rooms.empty() || currentRoom_.get() != room) {
+    r.rooms.push_back({ls.stage, name, 0.0});
+    roomEnteredAt_ = r.gameSeconds;
+    currentRoom_ = room->ref();
+  }
+  r.rooms.back().seconds = r.gameSeconds - roomEnteredAt_;
+}
+
 void RunReport::run(furrow::Engine& engine) {
   LevelScript* ls = LevelScript::ls;
   if (!ls) return;
@@ -34,14 +51,14 @@ void RunReport::run(furrow::Engine& engine) {
     RunRecord r;
     r.seed = seed_;
     r.tutorial = engine.store().getInt(keys::FirstTime, 0) != 1;
+    // The loadout is the profile's as the run begins; the energy is the menu's at the entry.
+    if (const PlayerAttributes* pa = PlayerAttributes::pa) {
+      r.power = pa->power;
+      r.health = pa->health;
+      r.pet1Power = pa->pet1Power;
+      r.pet2Power = pa->pet2Power;
+    }
     if (pilot_) {
-      // The loadout is the profile's as the run begins; the energy is the menu's at the entry.
-      if (const PlayerAttributes* pa = PlayerAttributes::pa) {
-        r.power = pa->power;
-        r.health = pa->health;
-        r.pet1Power = pa->pet1Power;
-        r.pet2Power = pa->pet2Power;
-      }
       const auto& visit = pilot_->lastMenuVisit();
       r.energyBefore = visit && !r.tutorial ? visit->energyBefore : engine.store().getInt(keys::Energy, 50);
       if (visit && !r.tutorial) r.menuActions = visit->actions;
@@ -66,7 +83,14 @@ void RunReport::run(furrow::Engine& engine) {
       r.coins = p->vitals().harvestPoints;
       r.level = p->Level();
       r.abilities = p->abilities().abilitiesObtained;
+      r.damageTaken = p->vitals().DamageTakenBy();
+      if (r.power <= 0 && p->movement().basePower > 0) {
+        // No prepared loadout: the plain farmhand's.
+        r.power = p->movement().basePower;
+        r.health = p->vitals().HealthBase();
+      }
     }
+    recordRoom(r, *ls);
   }
   if (ls->HasEnded()) {
     if (!r.ended) {
@@ -80,7 +104,11 @@ void RunReport::run(furrow::Engine& engine) {
     r.ended = r.cleared = false;
     sinceEnd_ = 0;
   }
-  if (p && p->vitals().healthMax > 0 && p->vitals().healthPoints <= 0) r.died = true;  // (0 of 0 before it has started)
+  if (p && p->vitals().healthMax > 0 && p->vitals().healthPoints <= 0 && !r.died) {  // (0 of 0 before it has started)
+    r.died = true;
+    r.killedBy = p->vitals().LastHurtBy();
+    r.killedInRoom = r.rooms.empty() ? std::string() : r.rooms.back().room;
+  }
 
   // The end screen's tally and loot.
   const PlayerAttributes* pa = PlayerAttributes::pa;
@@ -123,9 +151,16 @@ nlohmann::ordered_json RunReport::toJson(double wallSeconds) const {
     j["itemsLooted"] = r.itemsLooted;
     j["frames"] = r.frames;
     j["gameSeconds"] = r.gameSeconds;
+    j["loadout"] = {{"power", r.power}, {"health", r.health}, {"pet1Power", r.pet1Power}, {"pet2Power", r.pet2Power}};
+    j["damageTaken"] = nlohmann::ordered_json::object();
+    for (const auto& [source, amount] : r.damageTaken) j["damageTaken"][source] = amount;
+    if (r.died) j["killed"] = {{"room", r.killedInRoom}, {"by", r.killedBy}};
+    nlohmann::ordered_json rooms = nlohmann::ordered_json::array();
+    for (const RunRecord::Room& room : r.rooms)
+      rooms.push_back({{"stage", room.stage}, {"room", room.room}, {"seconds", room.seconds}});
+    j["rooms"] = std::move(rooms);
     if (pilot_) {
       j["energyBefore"] = r.energyBefore;
-      j["loadout"] = {{"power", r.power}, {"health", r.health}, {"pet1Power", r.pet1Power}, {"pet2Power", r.pet2Power}};
       j["menuActions"] = r.menuActions;
     }
     runs.push_back(std::move(j));

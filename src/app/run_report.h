@@ -3,11 +3,13 @@
 // of every frame, and each visit of it is one run.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/handle.h"
 #include "platform/core/subsystem.h"
 
 namespace furrow {
@@ -16,6 +18,7 @@ class Engine;
 namespace autopilot {
 class Autopilot;
 }
+class LevelScript;
 
 /// What one run reached.
 struct RunRecord {
@@ -47,10 +50,22 @@ struct RunRecord {
   /// frame seen).
   long long frames = 0;
   double gameSeconds = 0.0;
-  // With the built-in player's menu visits reported: energy at the entry, the loadout the run began
-  // with, and what was done in the menu before it.
-  int energyBefore = 0;
+  /// The loadout the run began with (the profile's as the battle loads).
   int power = 0, health = 0, pet1Power = 0, pet2Power = 0;
+  /// Health taken by what dealt it ("Chaser", "ThornPatch", ...; "unknown" when nothing tells).
+  std::map<std::string, int> damageTaken;
+  /// A run that died: the room it died in ("Chapter1/Level3") and what dealt the last blow.
+  std::string killedInRoom, killedBy;
+  /// The rooms in the order they were entered: the stage number, the room, and game seconds in it.
+  struct Room {
+    int stage = 0;
+    std::string room;
+    double seconds = 0.0;
+  };
+  std::vector<Room> rooms;
+  // With the built-in player's menu visits reported: energy at the entry and what was done in the menu
+  // before it.
+  int energyBefore = 0;
   std::vector<std::string> menuActions;
 };
 
@@ -83,7 +98,12 @@ class RunReport : public furrow::Subsystem {
  private:
   furrow::Engine& engine_;
   std::uint64_t seed_;
+  /// Adds the room the run is in to `r`'s rooms when it is a new one, and counts its time.
+  void recordRoom(RunRecord& r, const LevelScript& ls);
+
   const autopilot::Autopilot* pilot_ = nullptr;
+  double roomEnteredAt_ = 0.0;  // the run's game seconds when its last room was entered
+  furrow::EntityRef currentRoom_;
   int listener_ = 0;
   std::vector<RunRecord> runs_;
   long long loads_ = 0;         // scene loads so far

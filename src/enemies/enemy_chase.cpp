@@ -186,7 +186,7 @@ void EnemyChase::onCollisionEnter(const furrow::CollisionEvent& e) {
   Entity* other = e.other.get();
   if (!other) return;
   if (other == player.get() && PlayerScript::player) {
-    PlayerScript::player->TakeDamage(damage);
+    PlayerScript::player->TakeDamage(damage, &entity());
     if (hasAttackAnimation && anim) anim->setTrigger("attack");
   }
   if (lunging && other->compareTag("Wall")) {

@@ -1,11 +1,16 @@
 #include "enemies/enemy_components.h"
 
+#include "enemies/cugunber_laser.h"
+#include "enemies/damaging_goo_script.h"
 #include "enemies/enemy_animation.h"
+#include "enemies/enemy_bullet_script.h"
 #include "enemies/enemy_chase.h"
 #include "enemies/enemy_effects.h"
 #include "enemies/enemy_health_script.h"
+#include "enemies/enemy_ranged.h"
 #include "enemies/hit_flash.h"
 #include "enemies/lunge_telegraph.h"
+#include "enemies/trajectory_script.h"
 #include "platform/core/component_registry.h"
 
 void registerEnemyComponents(furrow::ComponentRegistry& registry) {
@@ -16,4 +21,9 @@ void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<ThornPatch>();
   registry.add<HitFlash>();
   registry.add<LungeTelegraph>();
+  registry.add<EnemyBulletScript>();
+  registry.add<DamagingGooScript>();
+  registry.add<EnemyRanged>();
+  registry.add<TrajectoryScript>();
+  registry.add<CugunberLaser>();
 }

@@ -34,7 +34,7 @@ void ThornPatch::onTriggerEnter(const furrow::TriggerEvent& e) {
   if (!other || other->getComponentInParent<PlayerScript>() != PlayerScript::player) return;
   // The thorns of a fallen sower no longer prick while it fades.
   if (auto* sower = entity().getComponentInParent<EnemyHealthScript>(); sower && sower->health <= 0.f) return;
-  PlayerScript::player->TakeDamage(damage);
+  PlayerScript::player->TakeDamage(damage, &entity());
 }
 
 void ThornPatch::visitFields(furrow::FieldVisitor& v) {

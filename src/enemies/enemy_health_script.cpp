@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "enemies/enemy_chase.h"
+#include "enemies/enemy_ranged.h"
 #include "enemies/hit_flash.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
@@ -307,6 +308,19 @@ furrow::Routine EnemyHealthScript::Stun(float stunDuration) {
     chase->canLunge = false;
     co_await furrow::wait::seconds(stunDuration);
     if (--lungeHolds == 0 && held) held->canLunge = normalCanLunge;
+  }
+  if (auto* ranged = entity().getComponent<EnemyRanged>()) {
+    // The thrower stops thinking and its pose freezes.
+    furrow::Ref<EnemyRanged> held(ranged);
+    furrow::Ref<furrow::Animator> pose(entity().getComponentInChildren<furrow::Animator>());
+    ++throwerHolds;
+    ranged->setEnabled(false);
+    if (pose) pose->speed = 0.f;
+    co_await furrow::wait::seconds(stunDuration);
+    if (--throwerHolds == 0 && held) {
+      held->setEnabled(true);
+      if (pose && !dead) pose->speed = 1.f;
+    }
   }
 }
 

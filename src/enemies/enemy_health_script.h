@@ -40,7 +40,7 @@ class EnemyHealthScript : public furrow::Component {
   float MaxHealth() const { return maxHealth; }
   bool IsDead() const { return dead; }
   /// True while a stun holds the enemy (either of its phases).
-  bool IsStunned() const { return speedHolds > 0 || lungeHolds > 0; }
+  bool IsStunned() const { return speedHolds > 0 || lungeHolds > 0 || throwerHolds > 0; }
   /// True once the death clip's event has been handled (the sequencer told, the kill counted).
   bool IsCounted() const { return counted; }
   /// This enemy's bar instance (under "BackCanvas"), or nullptr once it is gone or when there is none.
@@ -55,7 +55,8 @@ class EnemyHealthScript : public furrow::Component {
   /// Hit feedback only: the hit sound, the goo splatter and the model's flash.
   void TakeDamage();
   void SetHealth(int damage);
-  /// Holds the enemy for `stunDuration`, then blocks its lunge for as long (per component it has).
+  /// Holds the enemy for `stunDuration`, then blocks its lunge for as long, then switches its thrower
+  /// off with its pose frozen for as long (per component it has).
   /// Stuns that overlap share each hold: the first remembers the enemy's own value (agent speed, lunge
   /// permission) and the last one to end puts it back, so the enemy is held until the last of them
   /// and then has exactly the values it had before the first.
@@ -102,4 +103,5 @@ class EnemyHealthScript : public furrow::Component {
   float normalSpeed = 0.f;
   int lungeHolds = 0;
   bool normalCanLunge = false;
+  int throwerHolds = 0;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/battle_run.h"
+#include "battle/enemy_shot.h"
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
 #include "player/ability_selection.h"
@@ -121,7 +122,9 @@ void PlayerAbilities::onTriggerEnter(const furrow::TriggerEvent& e) {
   if (tag == "Angel") {
     OpenAngelChoice(e.other.get());
   } else if (tag == "EnemyBullet") {
-    // TODO(enemies): TakeDamage with the projectile's EnemyBulletScript::damage once that type exists.
+    const furrow::Entity* other = e.other.get();
+    if (const EnemyShot* shot = other ? other->getComponentInParent<EnemyShot>() : nullptr)
+      farmhand().TakeDamage(shot->ShotDamage());
   }
 }
 

@@ -56,8 +56,8 @@ void PlayerScript::Shoot(const furrow::Vec3& spPos, const furrow::Quat& spRot) {
   movement().Shoot(spPos, spRot);
 }
 
-void PlayerScript::TakeDamage(int damage) {
-  vitals().TakeDamage(damage);
+void PlayerScript::TakeDamage(int damage, const furrow::Entity* source) {
+  vitals().TakeDamage(damage, source);
 }
 void PlayerScript::SetHealth(int damage) {
   vitals().SetHealth(damage);

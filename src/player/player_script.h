@@ -38,7 +38,7 @@ class PlayerScript : public furrow::Component {
   void Shoot(const furrow::Vec3& spPos, const furrow::Quat& spRot);
 
   // Vitals.
-  void TakeDamage(int damage);
+  void TakeDamage(int damage, const furrow::Entity* source = nullptr);
   void SetHealth(int damage);
   void HealPlayer(int healAmount);
   void AddExperience();

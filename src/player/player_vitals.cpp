@@ -27,6 +27,16 @@
 
 namespace {
 
+// What dealt a blow, by name: the outermost enemy that holds the source (a part of an enemy is that
+// enemy), else the source's own name.
+std::string HurtSourceName(const furrow::Entity* source) {
+  if (!source) return "unknown";
+  const furrow::Entity* named = source;
+  for (const furrow::Entity* e = source; e; e = e->transform().parent())
+    if (e->compareTag("Enemy")) named = e;
+  return named->name();
+}
+
 constexpr float kChipDrainPerSecond = 20.f;
 constexpr float kBarLift = 100.f;
 // The farmhand's origin is at its feet; the bar hangs over the middle of its body.
@@ -158,13 +168,15 @@ void PlayerVitals::onLateUpdate() {
   bar->setAnchoredPosition(bar->anchoredPosition + furrow::Vec2(0.f, kBarLift));
 }
 
-void PlayerVitals::TakeDamage(int damage) {
+void PlayerVitals::TakeDamage(int damage, const furrow::Entity* source) {
   if (invulnerable) return;
   playSfx("PlayerHit");
   invulnerable = true;
 
   const int d = int(std::nearbyint((100.f - damageTakenDownMultiplier) * float(damage) / 100.f));
   healthPoints -= d;
+  lastHurtBy = HurtSourceName(source);
+  damageTakenBy[lastHurtBy] += d;
 
   furrow::Engine& eng = engine();
   if (damageText) {

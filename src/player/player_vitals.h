@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/field_visitor.h"
 #include "platform/core/math.h"
@@ -38,7 +41,9 @@ class PlayerVitals : public furrow::Component {
   furrow::TemplateRef damageText;
   furrow::Ref<furrow::ui::RectTransform> healthGameObject, healthBar, healthBorder, healthTaken;
 
-  void TakeDamage(int damage);
+  /// `source` is what dealt the blow (an enemy, or what an enemy left behind), for the run's record of
+  /// who hurt the farmhand; nullptr when nothing tells.
+  void TakeDamage(int damage, const furrow::Entity* source = nullptr);
   void SetHealth(int damage);
   void HealPlayer(int healAmount);
   void AddExperience();
@@ -56,6 +61,10 @@ class PlayerVitals : public furrow::Component {
   bool IsLevellingUp() const { return isLevellingUp; }
   /// The health the run started with (Health Up grows by a quarter of it).
   int HealthBase() const { return healthBase; }
+  /// Health taken this run by what dealt it (the enemy's name, "unknown" when nothing tells).
+  const std::map<std::string, int>& DamageTakenBy() const { return damageTakenBy; }
+  /// What dealt the last blow that took health ("" before any).
+  const std::string& LastHurtBy() const { return lastHurtBy; }
 
   void onStart() override;
   void onUpdate() override;
@@ -76,6 +85,8 @@ class PlayerVitals : public furrow::Component {
   furrow::Ref<furrow::ui::Text> levelText, harvestPointsText;
   float invulnerableCD = 0.5f;
   float healthTakenAmount = 0.f;
+  std::map<std::string, int> damageTakenBy;
+  std::string lastHurtBy;
   furrow::Ref<furrow::ui::RectTransform> expBar;
   float expToAdd = 0.f;
   bool coinUp = false;

@@ -1,5 +1,6 @@
 #include "player/protect_shield.h"
 
+#include "battle/enemy_shot.h"
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
 #include "platform/physics/layers.h"
@@ -14,12 +15,17 @@ void ProtectShield::onTriggerEnter(const furrow::TriggerEvent& e) {
   if (e.otherLayer != furrow::layers::kEnemyProjectile) return;
   furrow::Entity* other = e.other.get();
   if (!other) return;
-  // The whole projectile goes: the collider's parent when that is still part of the projectile (its
-  // collider may sit on a child), never whatever the projectile was placed under.
+  // The whole projectile goes: an enemy's projectile whose hit trigger sits on a child is the entity
+  // that carries its EnemyShot; otherwise the collider's parent while that is still part of the
+  // projectile, never whatever the projectile was placed under.
   furrow::Entity* target = other;
-  while (furrow::Entity* parent = target->transform().parent()) {
-    if (parent->layer() != furrow::layers::kEnemyProjectile) break;
-    target = parent;
+  if (EnemyShot* shot = other->getComponentInParent<EnemyShot>()) {
+    if (auto* c = dynamic_cast<furrow::Component*>(shot)) target = &c->entity();
+  } else {
+    while (furrow::Entity* parent = target->transform().parent()) {
+      if (parent->layer() != furrow::layers::kEnemyProjectile) break;
+      target = parent;
+    }
   }
   target->setActive(false);
 }

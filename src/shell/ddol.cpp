@@ -29,6 +29,10 @@ void DDOL::onStart() {
     startScene = -1;
     if (scene == scenes::kMenu && AudioManager::instance) AudioManager::instance->Play("ThemeMusic", "Music");
     if (firstLaunch) firstRunLoadout();
+    PlayerAttributes* pa = PlayerAttributes::pa;
+    if (pa && startPower > 0) pa->power = startPower;
+    if (pa && startHealth > 0) pa->health = startHealth;
+    startPower = startHealth = -1;
     e.loadScene(scene);
     return;
   }

@@ -14,6 +14,10 @@ class DDOL : public furrow::Component {
   /// and reset to -1 (route as at any launch). The menu gets its theme; a first launch still gets the
   /// first run's loadout.
   static inline int startScene = -1;
+  /// With a start scene: the farmhand's power and health for that scene's run in place of the profile's
+  /// loadout (furrow --loadout), in memory only; -1: the profile's own. Used once, like the scene.
+  static inline int startPower = -1;
+  static inline int startHealth = -1;
 
   void onStart() override;
 };

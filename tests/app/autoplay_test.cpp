@@ -25,6 +25,10 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/floating_joystick.h"
 #include "platform/ui/ui_components.h"
+#include "battle/scene_index.h"
+#include "player/player_movement.h"
+#include "player/player_script.h"
+#include "player/player_vitals.h"
 #include "shell/audio_manager.h"
 #include "shell/ddol.h"
 #include "shell/player_attributes.h"
@@ -222,6 +226,26 @@ TEST(AutopilotDecisions, GetsOffThornsAndDoesNotRunIntoThem) {
   ASSERT_EQ(d.kind, Kind::Move);
   EXPECT_GT(glm::distance(t.player + d.direction * 3.f, Vec3(3, 0, 0)), 2.3f);
   EXPECT_GT(glm::distance(t.player + d.direction * 3.f, Vec3(-2, 0, 0)), 3.f);
+}
+
+TEST(AutopilotDecisions, StepsOutOfABeamLineBeforeItFiresAndNotAlongIt) {
+  // A strip 12 units long and 0.8 wide each side, from (0, 0, -6) running north through the farmhand.
+  Seen::Hazard beam{Vec3(0, 0, -6), 0.8f, Vec3(0, 0, 1), 12.f};
+  struct Case {
+    Vec3 at;
+    bool covered;
+  } cases[] = {{{0, 0, 0}, true},  {{0.7f, 0, 5}, true}, {{1.0f, 0, 0}, false},
+               {{0, 0, 6.5f}, true}, {{0, 0, 7.5f}, false}, {{0, 0, -7}, false}};
+  for (const auto& c : cases) EXPECT_EQ(beam.covers(c.at, 0.f), c.covered) << c.at.x << "," << c.at.z;
+  Hands h;
+  Seen s = battle();
+  s.enemies = {enemyAt({0, 0, 12})};
+  s.hazards = {beam};
+  const Decision d = h.pilot.decide(s, 1);
+  ASSERT_EQ(d.kind, Kind::Move);
+  // Sideways, off the line: not along it, where the strip goes on.
+  EXPECT_GT(std::abs(d.direction.x), 0.7f);
+  EXPECT_FALSE(beam.covers(s.player + d.direction * 3.f, 0.f));
 }
 
 TEST(AutopilotDecisions, AfterTheFightWaitsForTheGateAndTheCoinsThenTakesTheAngelAndTheWayOut) {
@@ -502,6 +526,21 @@ TEST(Launch, AStartSceneOfItsOwnComesAfterTheShellWithoutTheRouting) {
   ASSERT_NE(AudioManager::instance, nullptr);
 }
 
+TEST(Launch, AStartLoadoutReplacesTheFirstRunsOnceAndIsNotStored) {
+  test::ShellWorld w;
+  DDOL::startScene = scenes::kBattle;
+  DDOL::startPower = 400;
+  DDOL::startHealth = 2000;
+  ASSERT_TRUE(w.engine.loadSceneNow("bootstrap"));
+  w.frames(5);
+  ASSERT_NE(PlayerScript::player, nullptr);
+  EXPECT_EQ(PlayerScript::player->movement().power, 400);
+  EXPECT_EQ(PlayerScript::player->vitals().healthMax, 2000);
+  EXPECT_EQ(DDOL::startPower, -1) << "used once";
+  EXPECT_EQ(DDOL::startHealth, -1);
+  for (const char* key : {"power", "health", "Power", "Health"}) EXPECT_FALSE(w.engine.store().hasKey(key)) << key;
+}
+
 }  // namespace
 
 namespace {
@@ -607,11 +646,32 @@ TEST(Autoplay, PlaysAChapterOneRunToItsEndTheSameWayForTheSameSeed) {
   const auto& run = first["runs"][0];
   std::vector<std::string> keys;
   for (const auto& [key, value] : run.items())
-    keys.push_back(key);
+    if (key != "killed") keys.push_back(key);
   EXPECT_THAT(keys, ::testing::ElementsAre("chapter", "seed", "tutorial", "stageReached", "maxStage", "cleared",
                                            "died", "revived", "ended", "kills", "coins", "level", "abilities",
                                            "harvestPointsBanked", "accountLevel", "itemsLooted", "frames",
-                                           "gameSeconds"));
+                                           "gameSeconds", "loadout", "damageTaken", "rooms"));
+  EXPECT_EQ(run.contains("killed"), run["died"].get<bool>()) << "what killed the farmhand, only when it died";
+  EXPECT_EQ(run["loadout"]["power"], 50) << "the first run's loadout";
+  // The rooms in order, each entered at its stage, the last the one the run ended in.
+  const auto& rooms = run["rooms"];
+  ASSERT_FALSE(rooms.empty());
+  for (std::size_t i = 1; i < rooms.size(); ++i) {
+    EXPECT_EQ(rooms[i]["stage"].get<int>(), rooms[i - 1]["stage"].get<int>() + 1) << rooms.dump();
+    EXPECT_GT(rooms[i - 1]["seconds"].get<double>(), 0.0);
+  }
+  EXPECT_EQ(rooms.back()["stage"], run["stageReached"]);
+  EXPECT_EQ(rooms[1]["room"].get<std::string>().rfind("Chapter1/Level", 0), 0u) << rooms.dump();
+  int taken = 0;
+  for (const auto& [source, amount] : run["damageTaken"].items()) {
+    EXPECT_NE(source, "unknown") << "every blow in chapter 1 tells what dealt it";
+    taken += amount.get<int>();
+  }
+  if (run["died"] == true) {
+    EXPECT_GE(taken, run["loadout"]["health"].get<int>());
+    EXPECT_TRUE(run["damageTaken"].contains(run["killed"]["by"].get<std::string>())) << run.dump();
+    EXPECT_EQ(run["killed"]["room"], rooms.back()["room"]);
+  }
   EXPECT_EQ(run["chapter"], 1);
   EXPECT_EQ(run["seed"], 7);
   EXPECT_EQ(run["tutorial"], false);

@@ -50,6 +50,11 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
   EXPECT_EQ(*cl->report, "r.json");
   EXPECT_EQ(cl->runs, 1) << "one run unless asked";
   EXPECT_EQ(cl->revive, CommandLine::Revive::None) << "revives are declined unless asked";
+  EXPECT_FALSE(cl->loadout) << "the profile's loadout unless asked";
+  cl = parseCommandLine({"--scene", "battle", "--loadout", "400,2000"}, error);
+  ASSERT_TRUE(cl && cl->loadout) << error;
+  EXPECT_EQ(cl->loadout->power, 400);
+  EXPECT_EQ(cl->loadout->health, 2000);
 
   EXPECT_FALSE(cl->msaa) << "the renderer decides unless asked";
   EXPECT_FALSE(cl->frameStats);
@@ -90,6 +95,11 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         Bad{{"--scene", "battle", "--chapter", "two"}, "not 'two'"},
         Bad{{"--scene", "battle", "--chapter"}, "--chapter needs a value"},
         Bad{{"--chapter", "2"}, "--chapter goes with --scene battle"},
+        Bad{{"--scene", "battle", "--loadout", "400"}, "two whole numbers from 1 to 1000000 joined by a comma"},
+        Bad{{"--scene", "battle", "--loadout", "0,2000"}, "not '0,2000'"},
+        Bad{{"--scene", "battle", "--loadout", "400,x"}, "not '400,x'"},
+        Bad{{"--scene", "battle", "--loadout", "400,2000000"}, "not '400,2000000'"},
+        Bad{{"--loadout", "400,2000"}, "--loadout goes with --scene battle"},
         Bad{{"--scene", "menu", "--chapter", "2"}, "--chapter goes with --scene battle"},
         Bad{{"--report"}, "--report needs a value"},
         Bad{{"--autoplay", "--runs", "0"}, "--runs needs a number of runs from 1 to 1000, not '0'"},
