@@ -55,6 +55,7 @@
 #include "run/level_script.h"
 #include "shell/ddol.h"
 #include "shell/object_pooler.h"
+#include "shell/player_attributes.h"
 
 namespace {
 
@@ -349,6 +350,71 @@ void BM_StressRoom(benchmark::State& state) {
   gStressSpeed = state.counters["x_real_time"];
 }
 BENCHMARK(BM_StressRoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---------------------------------------------------------------------------------------------------
+// The same stress room with the companions: a dog and a crow following the farmhand and a clone beside
+// it at all times (a new one when the last is gone). Run both with --benchmark_filter=StressRoom: the
+// difference is what the companions cost.
+
+/// Brings the pets in through the farmhand's own start-up step and keeps a clone standing.
+class Companions {
+ public:
+  explicit Companions(Battle& b) : b_(b), e_(b.game.engine) {
+    PlayerAttributes& pa = *PlayerAttributes::pa;
+    pa.petDog1 = pa.petCrow2 = true;
+    pa.pet1Power = pa.pet2Power = 30;
+    b.player->abilities().PetSetUp();
+    clone_ = e_.templates().get("Companions/PlayerClone");
+  }
+  bool ready() const { return clone_ && b_.player->abilities().pet1 && b_.player->abilities().pet2; }
+  void topUp() {
+    if (clone_ && !standing_) {
+      standing_ = e_.instantiate(*clone_, b_.centre() + Vec3(2.f, 0.5f, 0.f), furrow::identityRotation());
+      standing_->invoke("SetPower", 40);
+    }
+  }
+
+ private:
+  Battle& b_;
+  furrow::Engine& e_;
+  const furrow::Template* clone_ = nullptr;
+  furrow::EntityRef standing_;
+};
+
+void BM_StressRoomWithCompanions(benchmark::State& state) {
+  Battle battle;
+  if (!battle.player) {
+    state.SkipWithError(battle.error.c_str());
+    return;
+  }
+  furrow::Engine& e = battle.game.engine;
+  StressRoom room(battle);
+  Companions companions(battle);
+  if (!companions.ready()) {
+    state.SkipWithError("the pets or the clone did not come");
+    return;
+  }
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    room.topUp();
+    companions.topUp();
+    e.runFrame(kFrame);
+  }
+  Census c;
+  for (auto _ : state) {
+    state.PauseTiming();
+    room.topUp();
+    companions.topUp();
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    e.runFrame(kFrame);
+    c.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    room.count(c);
+    state.ResumeTiming();
+  }
+  c.report(state);
+}
+BENCHMARK(BM_StressRoomWithCompanions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---------------------------------------------------------------------------------------------------
 // The naive floor: the same room on the bare libraries

@@ -1,5 +1,7 @@
 # The game folders' libraries and their order (src/game_layers.txt, lowest first).
 file(STRINGS ${CMAKE_SOURCE_DIR}/src/game_layers.txt FURROW_GAME_LAYERS REGEX "^[a-z_]+$")
+# An edit of the order (a new folder) configures again at the next build.
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/game_layers.txt)
 
 # furrow_game_library(<folder> SOURCES <files...> [DEPENDS <folders...>])
 # Builds furrow_<folder> from the folder's sources, linked to the platform and to the game folders it

@@ -323,7 +323,7 @@ Vec3 Autopilot::escapeDirection(const Seen& seen) const {
       }
     }
     float score = std::min(margin, 6.f) - 2.f * lineDanger;
-    // Thorns on the way (the farmhand is about 0.4 units wide) are worse than an enemy near the end.
+    // Dangers on the way (thorns, circles, lines) (the farmhand is about 0.4 units wide) are worse than an enemy near the end.
     for (const auto& h : seen.hazards)
       for (float along : {0.75f, 1.5f, 2.25f, kEscapeStep})
         if (h.covers(seen.player + dir * along, 0.7f)) {
@@ -410,7 +410,7 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
       return {Decision::Kind::Stand, {}, {}, "cornered: throw"};
     }
     // A run under way keeps its direction for a few frames (the farmhand covers a fraction of a unit
-    // meanwhile); a lunger lining up or thorns underfoot are looked at afresh at once.
+    // meanwhile); a lunger lining up or a danger underfoot are looked at afresh at once.
     Vec3 dir = runDirection_;
     if (dir == Vec3(0.f) || frame >= nextEscapeSearch_ || lungerLinedUp || onHazard) {
       dir = escapeDirection(seen);
@@ -419,7 +419,7 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
     if (dir != Vec3(0.f)) {
       if (danger) runUntil_ = std::max(runUntil_, frame + kMinRunFrames);
       runDirection_ = dir;
-      return {Decision::Kind::Move, dir, {}, lungerLinedUp ? "off its line" : onHazard ? "off the thorns" : "escape"};
+      return {Decision::Kind::Move, dir, {}, lungerLinedUp ? "off its line" : onHazard ? "out of the danger" : "escape"};
     }
   }
   runDirection_ = Vec3(0.f);

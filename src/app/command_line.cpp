@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "player/ability_table.h"
+
 namespace {
 
 // A window smaller than this cannot show the game; larger than this no GPU can draw it.
@@ -10,6 +12,8 @@ constexpr int kMaxWindowSide = 16384;
 constexpr int kFirstChapter = 1;
 constexpr int kLastChapter = 5;
 constexpr int kMaxLoadoutValue = 1000000;
+// The longest chapter's length: --stage takes a room of any chapter.
+constexpr int kMaxStartStage = 50;
 // More runs than this in one launch would take days of play.
 constexpr int kMaxRuns = 1000;
 
@@ -54,11 +58,24 @@ F11 toggles fullscreen.
   --data-dir DIR     persistent data folder: key-value store and inventory files
                      (default: $XDG_DATA_HOME/furrow, else ~/.local/share/furrow)
   --scene NAME       start in the named scene instead of the bootstrap scene (the menu and the
-                     battle scene start with the shell: profile, sound, items, fader)
+                     battle scene start with the shell: profile, sound, items, fader);
+                     "prototypes" shows the early enemy behaviours, one room each: N or Tab (or
+                     the ">" button) goes to the next room, B (or "<") to the one before
   --chapter N        with --scene battle: play chapter N (1 to 5); sets the selected chapter of the
                      profile in memory only (default: the profile's own)
+  --pets KIND[,KIND] with --scene battle: the farmhand brings these pets, the first in pet slot 1
+                     and the second in slot 2 (dog, cat or crow); each has pet power 20, as a
+                     common pet, so with the default pet talent (PetPowerUp 1) its shots deal 40;
+                     set in the profile in memory only for the first run of the launch, in
+                     place of the equipped pets (a run entered from the menu brings those)
+  --abilities NAME[,NAME...]
+                     with --scene battle: the farmhand of the launch's first run starts with these
+                     abilities as if chosen (names as on the cards, such as Clone or "Three Way")
   --loadout P,H      with --scene battle: the farmhand enters with power P and health H (whole
                      numbers from 1 to 1000000) in place of the profile's loadout, in memory only
+  --stage N          with --scene battle: the run begins in the starting room in front of room N of
+                     the chapter (1 to 50; the chapter's length or more: its boss room, 30 in
+                     chapter 1), skipping the rooms before it and the tutorial, in memory only
   --autoplay         the built-in player plays the battle with the joystick and the buttons, as a
                      person would; headless without --frames the game then runs until the run is
                      over (death or chapter cleared; at most an hour of play); its decisions go to
@@ -83,12 +100,15 @@ F11 toggles fullscreen.
                      how the sandbox store ends a purchase where no card asks the player (headless):
                      complete (the default), cancel or fail; no money is ever charged
   --report FILE      at exit, write a JSON summary of each run to FILE: chapter, seed, stage reached,
-                     kills, coins, level, abilities, whether a revive was taken,
-                     the harvest points banked, the account level after the tally, the items looted,
-                     frames and game time, the loadout it began with (power, health, pet powers),
-                     damageTaken (health taken by what dealt it: "Chaser", "ThornPatch", ...),
-                     killed (a run that died: the room and what dealt the last blow) and rooms (each
-                     room entered: stage, room as "Chapter1/Level3", game seconds in it)
+                     kills (and killsBy: the farmhand's, each pet slot's and the clones'), coins,
+                     level, abilities, whether a revive was taken, the harvest points banked, the
+                     account level after the tally, the items looted, frames and game time, the
+                     loadout it began with (power, health, pet powers), damageTaken (health taken by
+                     what dealt it: "Chaser", "ThornPatch", ...), killed (a run that died: the room
+                     and what dealt the last blow), rooms (each room entered: stage, room as
+                     "Chapter1/Level3", game seconds in it), and for a run that reached its
+                     chapter's boss room boss (the boss met there: "InvadingFarmer", "Pear",
+                     "BigChaser") and bossDied (whether it died)
   --input-script FILE
                      play the JSON array of steps in FILE through the same input path as a
                      person's pointer and keys, in order:
@@ -200,6 +220,40 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.chapter = n;
+    } else if (a == "--pets") {
+      if (!value(v)) return std::nullopt;
+      cl.pets.clear();
+      for (std::size_t from = 0;;) {
+        const std::size_t comma = v.find(',', from);
+        const std::string kind = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        if (kind != "dog" && kind != "cat" && kind != "crow") {
+          error = "--pets needs one or two of dog, cat, crow separated by a comma, not '" + v + "'";
+          return std::nullopt;
+        }
+        cl.pets.push_back(kind);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
+      if (cl.pets.size() > 2) {
+        error = "--pets takes at most two pets (two pet slots), not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--abilities") {
+      if (!value(v)) return std::nullopt;
+      cl.abilities.clear();
+      for (std::size_t from = 0;;) {
+        const std::size_t comma = v.find(',', from);
+        const std::string name = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        const AbilityEntry* ability = FindAbility(name);
+        if (!ability || name == kHealChoice) {
+          error = "--abilities needs names of abilities separated by commas (such as Clone,Piercing), not '" +
+                  name + "'";
+          return std::nullopt;
+        }
+        cl.abilities.push_back(name);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
     } else if (a == "--loadout") {
       if (!value(v)) return std::nullopt;
       const auto comma = v.find(',');
@@ -212,6 +266,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.loadout = l;
+    } else if (a == "--stage") {
+      int n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, n) || n < 1 || n > kMaxStartStage) {
+        error = "--stage needs a room number from 1 to " + std::to_string(kMaxStartStage) + ", not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.stage = n;
     } else if (a == "--autoplay") {
       cl.autoplay = true;
     } else if (a == "--runs") {
@@ -333,8 +395,16 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     error = "--loadout goes with --scene battle";
     return std::nullopt;
   }
+  if (cl.stage && cl.scene != "battle") {
+    error = "--stage goes with --scene battle";
+    return std::nullopt;
+  }
   if (cl.chapter && cl.scene != "battle") {
     error = "--chapter goes with --scene battle";
+    return std::nullopt;
+  }
+  if ((!cl.pets.empty() || !cl.abilities.empty()) && cl.scene != "battle") {
+    error = std::string(cl.pets.empty() ? "--abilities" : "--pets") + " goes with --scene battle";
     return std::nullopt;
   }
   return cl;

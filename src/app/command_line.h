@@ -34,6 +34,12 @@ struct CommandLine {
   std::optional<std::string> out;
   /// The battle's chapter (1 to 5) for this launch: the profile's selected chapter, in memory only.
   std::optional<int> chapter;
+  /// With --scene battle: the pets of the two slots ("dog", "cat" or "crow"), each of pet power
+  /// kBattlePetPower, in the profile in memory only.
+  std::vector<std::string> pets;
+  static constexpr int kBattlePetPower = 20;
+  /// With --scene battle: abilities the farmhand starts with, as if chosen (names of the ability table).
+  std::vector<std::string> abilities;
   /// The farmhand's power and health for the battle of this launch (a strong or weak loadout to try a
   /// room with), in memory only: the first run of the launch takes them in place of the profile's.
   struct Loadout {
@@ -41,6 +47,9 @@ struct CommandLine {
     int health = 0;
   };
   std::optional<Loadout> loadout;
+  /// The room of the chapter the battle of this launch begins in front of (1 to 50; the chapter's
+  /// length or more: its boss room), the rooms before it and the tutorial skipped, in memory only.
+  std::optional<int> stage;
   /// The built-in player plays the battle through the same pointer input a person uses.
   bool autoplay = false;
   /// With --autoplay: the number of runs played in a row (each back to the menu and on to play again).

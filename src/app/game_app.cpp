@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include <tuple>
+
 #include "app/autopilot.h"
 #include "app/crash_report.h"
 #include "app/input_recording.h"
@@ -44,15 +46,18 @@
 #include "shell/ddol.h"
 #include "shell/player_attributes.h"
 #include "battle/battle_components.h"
+#include "companions/companion_components.h"
 #include "enemies/enemy_components.h"
 #include "equipment/equipment_components.h"
 #include "menus/menu_components.h"
+#include "player/player_abilities.h"
 #include "player/player_components.h"
 #include "progression/progression_components.h"
 #include "run/run_components.h"
 #include "inventory/inventory_components.h"
 #include "store/store_components.h"
 #include "shell/shell_components.h"
+#include "run/level_script.h"
 
 #ifndef FURROW_DEFAULT_ASSET_DIR
 #define FURROW_DEFAULT_ASSET_DIR "assets"
@@ -147,6 +152,7 @@ void GameApp::registerComponents(furrow::ComponentRegistry& registry) {
   registerInventoryComponents(registry);
   registerPlayerComponents(registry);
   registerEnemyComponents(registry);
+  registerCompanionComponents(registry);
   registerRunComponents(registry);
   furrow::SandboxInAppPurchasing::registerComponents(registry);
 }
@@ -201,6 +207,8 @@ int GameApp::run() {
   recording_->seed = seed;
   recording_->scene = options_.scene;
   recording_->chapter = options_.chapter;
+  recording_->pets = options_.pets;
+  recording_->abilities = options_.abilities;
   recording_->width = screen_->width();
   recording_->height = screen_->height();
   CrashReporter::instance().startRecording(*recording_);
@@ -264,14 +272,32 @@ bool GameApp::loadFirstScene() {
     DDOL::startPower = options_.loadout->power;
     DDOL::startHealth = options_.loadout->health;
   }
+  if (options_.stage) LevelScript::startStage = *options_.stage;
   if (!e.loadSceneNow(e.buildScenes().front())) {
     DDOL::startScene = DDOL::startPower = DDOL::startHealth = -1;
+    LevelScript::startStage = 0;
     return false;
   }
   if (options_.chapter) {
     if (PlayerAttributes* pa = PlayerAttributes::pa) pa->chapterEntered = *options_.chapter - 1;
   }
+  if (!options_.pets.empty())
+    if (PlayerAttributes* pa = PlayerAttributes::pa) bringPets(*pa, options_.pets);
+  PlayerAbilities::startingAbilities = options_.abilities;
   return true;
+}
+
+void GameApp::bringPets(PlayerAttributes& pa, const std::vector<std::string>& kinds) {
+  // The loadout's pet fields, as the menu's run entry would write them for these pets.
+  bool* flags[2][3] = {{&pa.petDog1, &pa.petCat1, &pa.petCrow1}, {&pa.petDog2, &pa.petCat2, &pa.petCrow2}};
+  int* powers[2] = {&pa.pet1Power, &pa.pet2Power};
+  for (std::size_t slot = 0; slot < 2; ++slot) {
+    const std::string kind = slot < kinds.size() ? kinds[slot] : "";
+    *flags[slot][0] = kind == "dog";
+    *flags[slot][1] = kind == "cat";
+    *flags[slot][2] = kind == "crow";
+    *powers[slot] = kind.empty() ? 0 : CommandLine::kBattlePetPower;
+  }
 }
 
 void GameApp::addCommonServices() {
@@ -535,6 +561,16 @@ bool GameApp::loadInputFiles() {
   const auto chapterName = [](std::optional<int> c) { return c ? std::to_string(*c) : std::string("(none)"); };
   if (!options_.chapter && options_.scene == r.scene) options_.chapter = r.chapter;
   else if (options_.chapter != r.chapter) differs("--chapter", chapterName(options_.chapter), chapterName(r.chapter));
+  const auto names = [](const std::vector<std::string>& list) {
+    std::string all;
+    for (const std::string& n : list) all += (all.empty() ? "" : ",") + n;
+    return all.empty() ? std::string("(none)") : all;
+  };
+  for (auto [option, given, recorded] : {std::tuple{"--pets", &options_.pets, &r.pets},
+                                         std::tuple{"--abilities", &options_.abilities, &r.abilities}}) {
+    if (given->empty() && options_.scene == r.scene) *given = *recorded;
+    else if (*given != *recorded) differs(option, names(*given), names(*recorded));
+  }
   if (!options_.width) options_.width = r.width;
   else if (*options_.width != r.width) differs("--width", std::to_string(*options_.width), std::to_string(r.width));
   if (!options_.height) options_.height = r.height;

@@ -37,6 +37,7 @@ namespace autopilot {
 class Autopilot;
 }
 class RunReport;
+class PlayerAttributes;
 class InputScriptPlayer;
 class InputRecorder;
 class ReplayInput;
@@ -68,6 +69,8 @@ class GameApp {
   bool openDataFolder();
   /// Loads the first scene: a scene of the build list other than the bootstrap comes after the shell.
   bool loadFirstScene();
+  /// --pets: the profile's next-run pets are these kinds, each of the stated pet power.
+  static void bringPets(PlayerAttributes& pa, const std::vector<std::string>& kinds);
   long long runHeadless();
   /// Counts the frames since the battle's run ended; true once the end has been shown a while.
   bool runOver();

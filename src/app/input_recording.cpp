@@ -95,6 +95,8 @@ std::string headerUpToFrames(const Recording& r) {
   head["seed"] = r.seed;
   head["scene"] = r.scene;
   head["chapter"] = r.chapter ? nlohmann::ordered_json(*r.chapter) : nlohmann::ordered_json();
+  if (!r.pets.empty()) head["pets"] = r.pets;
+  if (!r.abilities.empty()) head["abilities"] = r.abilities;
   head["screen"] = {r.width, r.height};
   std::string out = head.dump();
   out.pop_back();  // the closing brace: the frames follow
@@ -180,6 +182,21 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
   r.seed = j["seed"].get<std::uint64_t>();
   r.scene = j["scene"].get<std::string>();
   if (j["chapter"].is_number_integer()) r.chapter = j["chapter"].get<int>();
+  for (auto [key, names] : {std::pair{"pets", &r.pets}, std::pair{"abilities", &r.abilities}}) {
+    if (!j.contains(key)) continue;
+    const auto& list = j[key];
+    if (!list.is_array()) {
+      error = std::string("\"") + key + "\" is a list of names, not " + list.dump();
+      return std::nullopt;
+    }
+    for (const auto& name : list) {
+      if (!name.is_string()) {
+        error = std::string("\"") + key + "\" is a list of names, not " + list.dump();
+        return std::nullopt;
+      }
+      names->push_back(name.get<std::string>());
+    }
+  }
   r.width = screen[0].get<int>();
   r.height = screen[1].get<int>();
   const long long frames = j["frames"].get<long long>();

@@ -16,7 +16,8 @@
 //               [91, "keyup", "Escape"]]}
 //
 // Frames count from 0 (the first frame of the launch). "chapter" is null when the launch did not set
-// one. A recording plays only in the version that made it. Positions are screen pixels of the screen
+// one. "pets" and "abilities" (the battle's --pets and --abilities) are there only when the launch set
+// them. A recording plays only in the version that made it. Positions are screen pixels of the screen
 // size recorded, which the replay takes: a window resized while recording is not resized in the replay.
 
 #include <cstdint>
@@ -38,6 +39,8 @@ struct Recording {
   std::uint64_t seed = 0;
   std::string scene;
   std::optional<int> chapter;
+  /// --pets and --abilities of the launch (empty when not set).
+  std::vector<std::string> pets, abilities;
   int width = 0, height = 0;
   long long frames = 0;
   /// Run-length frame times: (frames, seconds of each).

@@ -1,9 +1,11 @@
 #include "app/run_report.h"
 
 #include "app/autopilot.h"
+#include "battle/run_kills.h"
 
 #include <fstream>
 
+#include "enemies/enemy_health_script.h"
 #include "equipment/item_database.h"
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
@@ -41,6 +43,32 @@ void RunReport::recordRoom(RunRecord& r, const LevelScript& ls) {
   r.rooms.back().seconds = r.gameSeconds - roomEnteredAt_;
 }
 
+namespace {
+
+/// The boss in `room`: the first enemy below it whose health component says it is one.
+const EnemyHealthScript* bossIn(const furrow::Entity& room) {
+  for (const furrow::Entity* child : room.transform().children()) {
+    if (const auto* ehs = child->getComponent<EnemyHealthScript>(); ehs && ehs->boss) return ehs;
+    if (const EnemyHealthScript* deeper = bossIn(*child)) return deeper;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void RunReport::recordBoss(RunRecord& r, const LevelScript& ls) {
+  if (r.boss.empty()) {
+    const furrow::Entity* room = ls.stage >= ls.maxStage ? ls.CurrentStage() : nullptr;
+    const EnemyHealthScript* found = room ? bossIn(*room) : nullptr;
+    if (!found) return;
+    boss_ = found->entity().ref();
+    r.boss = found->entity().name();
+  }
+  // A boss removed after its death clip was seen dying first: its health is the word until then.
+  if (const furrow::Entity* b = boss_.get())
+    if (const auto* ehs = b->getComponent<EnemyHealthScript>(); ehs && ehs->health <= 0.f) r.bossDied = true;
+}
+
 void RunReport::run(furrow::Engine& engine) {
   LevelScript* ls = LevelScript::ls;
   if (!ls) return;
@@ -50,7 +78,7 @@ void RunReport::run(furrow::Engine& engine) {
     recordedLoad_ = loads_;
     RunRecord r;
     r.seed = seed_;
-    r.tutorial = engine.store().getInt(keys::FirstTime, 0) != 1;
+    r.tutorial = LevelScript::startStage == 0 && ls->StartStage() == 0 && engine.store().getInt(keys::FirstTime, 0) != 1;
     // The loadout is the profile's as the run begins; the energy is the menu's at the entry.
     if (const PlayerAttributes* pa = PlayerAttributes::pa) {
       r.power = pa->power;
@@ -77,6 +105,7 @@ void RunReport::run(furrow::Engine& engine) {
     r.stageReached = ls->stage;
     r.maxStage = ls->maxStage;
     r.kills = BattlePassKillCounter::monstersKilled;
+    r.killsBy = RunKills::killsBy;
     r.frames = time.frameCount() - startFrame_;
     r.gameSeconds = time.time() - startTime_;
     if (p) {
@@ -91,6 +120,7 @@ void RunReport::run(furrow::Engine& engine) {
       }
     }
     recordRoom(r, *ls);
+    recordBoss(r, *ls);
   }
   if (ls->HasEnded()) {
     if (!r.ended) {
@@ -143,6 +173,9 @@ nlohmann::ordered_json RunReport::toJson(double wallSeconds) const {
     j["revived"] = r.revived;
     j["ended"] = r.ended;
     j["kills"] = r.kills;
+    nlohmann::ordered_json by;
+    for (std::size_t t = 0; t < r.killsBy.size(); ++t) by[std::string(RunKills::Name(Thrower(t)))] = r.killsBy[t];
+    j["killsBy"] = std::move(by);
     j["coins"] = r.coins;
     j["level"] = r.level;
     j["abilities"] = r.abilities;
@@ -155,6 +188,10 @@ nlohmann::ordered_json RunReport::toJson(double wallSeconds) const {
     j["damageTaken"] = nlohmann::ordered_json::object();
     for (const auto& [source, amount] : r.damageTaken) j["damageTaken"][source] = amount;
     if (r.died) j["killed"] = {{"room", r.killedInRoom}, {"by", r.killedBy}};
+    if (!r.boss.empty()) {
+      j["boss"] = r.boss;
+      j["bossDied"] = r.bossDied;
+    }
     nlohmann::ordered_json rooms = nlohmann::ordered_json::array();
     for (const RunRecord::Room& room : r.rooms)
       rooms.push_back({{"stage", room.stage}, {"room", room.room}, {"seconds", room.seconds}});

@@ -2,6 +2,7 @@
 // The record of the runs played in one launch (furrow --report): the battle scene is watched at the end
 // of every frame, and each visit of it is one run.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/run_kills.h"
 #include "platform/core/handle.h"
 #include "platform/core/subsystem.h"
 
@@ -37,6 +39,8 @@ struct RunRecord {
   /// The sequencer ended the run (cleared, or dead with the end screen shown).
   bool ended = false;
   int kills = 0;
+  /// The kills split by who dealt the killing blow: the farmhand, the pets of slots 1 and 2, clones.
+  std::array<int, RunKills::kThrowers> killsBy{};
   int coins = 0;
   int level = 1;
   std::vector<std::string> abilities;
@@ -63,6 +67,10 @@ struct RunRecord {
     double seconds = 0.0;
   };
   std::vector<Room> rooms;
+  /// A run that reached its chapter's boss room: the boss met there (its name: "InvadingFarmer",
+  /// "Pear", "BigChaser") and whether it died.
+  std::string boss;
+  bool bossDied = false;
   // With the built-in player's menu visits reported: energy at the entry and what was done in the menu
   // before it.
   int energyBefore = 0;
@@ -100,10 +108,13 @@ class RunReport : public furrow::Subsystem {
   std::uint64_t seed_;
   /// Adds the room the run is in to `r`'s rooms when it is a new one, and counts its time.
   void recordRoom(RunRecord& r, const LevelScript& ls);
+  /// In the chapter's boss room: which boss stands there, and whether it has died.
+  void recordBoss(RunRecord& r, const LevelScript& ls);
 
   const autopilot::Autopilot* pilot_ = nullptr;
   double roomEnteredAt_ = 0.0;  // the run's game seconds when its last room was entered
   furrow::EntityRef currentRoom_;
+  furrow::EntityRef boss_;  // the boss of the current run, once met
   int listener_ = 0;
   std::vector<RunRecord> runs_;
   long long loads_ = 0;         // scene loads so far

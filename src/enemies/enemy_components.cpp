@@ -8,9 +8,15 @@
 #include "enemies/enemy_effects.h"
 #include "enemies/enemy_health_script.h"
 #include "enemies/enemy_ranged.h"
+#include "enemies/farmer/enemy_invading_farmer.h"
+#include "enemies/farmer/thrown_bomb_script.h"
 #include "enemies/hit_flash.h"
 #include "enemies/lunge_telegraph.h"
+#include "enemies/pear/pear_script.h"
+#include "enemies/pear/pear_wave.h"
+#include "enemies/pear/tear_script.h"
 #include "enemies/trajectory_script.h"
+#include "enemies/prototypes/prototype_components.h"
 #include "platform/core/component_registry.h"
 
 void registerEnemyComponents(furrow::ComponentRegistry& registry) {
@@ -26,4 +32,10 @@ void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<EnemyRanged>();
   registry.add<TrajectoryScript>();
   registry.add<CugunberLaser>();
+  registry.add<EnemyInvadingFarmer>();
+  registry.add<ThrownBombScript>();
+  registry.add<PearScript>();
+  registry.add<TearScript>();
+  registry.add<PearWave>();
+  registerPrototypeComponents(registry);
 }

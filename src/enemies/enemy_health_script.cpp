@@ -152,7 +152,8 @@ void EnemyHealthScript::onTriggerEnter(const furrow::TriggerEvent& e) {
     if (!bullet && other) bullet = other->getComponentInChildren<BulletScript>(true);
     const int carried = bullet ? bullet->damage : 0;
     const float healthBefore = health;
-    ApplyDamage(carried + engine().random().range(-10, 11), bullet && bullet->critical);
+    ApplyDamage(carried + engine().random().range(-10, 11), bullet ? bullet->thrower : Thrower::Farmhand,
+                bullet && bullet->critical);
     if (bullet && bullet->shot.stun) RunStun(0.75f);
     furrow::Component* hitCollider = e.thisCollider.getComponent();
     if (bullet && hitCollider) bullet->HitEnemy(hitCollider->entity(), hitCollider, healthBefore);
@@ -161,12 +162,15 @@ void EnemyHealthScript::onTriggerEnter(const furrow::TriggerEvent& e) {
     TakeDamage();
     ExplosionBullet* explosion = other ? other->getComponentInParent<ExplosionBullet>() : nullptr;
     if (!explosion && other) explosion = other->getComponentInChildren<ExplosionBullet>(true);
-    ApplyDamage((explosion ? explosion->damage : 0) + engine().random().range(-3, 3));
+    ApplyDamage((explosion ? explosion->damage : 0) + engine().random().range(-3, 3),
+                explosion ? explosion->thrower : Thrower::Farmhand);
   }
   if (tag == "Cheese") RunStun(2.f);
 }
 
-void EnemyHealthScript::ApplyDamage(int d, bool critical) {
+void EnemyHealthScript::ApplyDamage(int d, Thrower by, bool critical) {
+  // Hits that land after the killing one, before the death step, do not take the kill.
+  if (health > 0.f && health - float(d) <= 0.f) killedBy = by;
   health -= float(d);
   SetHealth(d);
   ShowDamageNumber(d, critical);
@@ -249,7 +253,7 @@ void EnemyHealthScript::Dead() {
   counted = true;
   if (BattleRun::current) BattleRun::current->EnemyDied();
   if (PlayerAttributes::pa) PlayerAttributes::pa->enemiesKilled += 1;
-  RunKills::monstersKilled += 1;
+  RunKills::Count(killedBy);
   if (PlayerScript::player && PlayerScript::player->abilities().lucky) coinsToSpawn += engine().random().range(1, 3);
   const float waitTime = coinsToSpawn > 0 ? 0.5f / float(coinsToSpawn) : 0.f;
   startRoutine(SpawnCoins(waitTime));
@@ -352,4 +356,5 @@ void EnemyHealthScript::visitFields(furrow::FieldVisitor& v) {
   v.field("deathSpiritPrefab", deathSpiritPrefab);
   v.field("purpleCloudPrefab", purpleCloudPrefab);
   v.state("counted", counted);
+  v.state("killedBy", killedBy);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/run_kills.h"
 #include "platform/core/component.h"
 #include "platform/core/field_visitor.h"
 #include "platform/core/math.h"
@@ -89,14 +90,16 @@ class EnemyHealthScript : public furrow::Component {
   furrow::Ref<furrow::Animator> anim;
   furrow::Ref<furrow::Collider> coll;
 
-  /// Lowers health by `d` and shows it; `critical` gives the number the critical look.
-  void ApplyDamage(int d, bool critical = false);
+  /// Lowers health by `d` and shows it; `critical` gives the number the critical look. The blow that
+  /// takes the health to 0 or below is `by`'s kill.
+  void ApplyDamage(int d, Thrower by, bool critical = false);
   void ShowDamageNumber(int d, bool critical);
   void DeathStep();
   /// Canvas size of "BackCanvas" in its own units (the screen the bars are laid out on).
   furrow::Vec2 CanvasSize() const;
 
   bool counted = false;
+  Thrower killedBy = Thrower::Farmhand;
   furrow::Vec2 canvasSize{1440.f, 2960.f};
   // Overlapping stuns: how many hold each phase now, and the values from before the first of them.
   int speedHolds = 0;

@@ -71,14 +71,13 @@ constexpr std::array kAbilities = {
                        f.abilities().stamina = true;
                        f.abilities().RecomputeHealthAbilities();
                      }},
-    // Each existing pet gains half its power again (PetFollow.power += power / 2). No pet kind is built
-    // yet, so the farmhand never has a pet and the pool never offers this.
+    // Each existing pet gains half its power again (power += power / 2, in whole numbers).
     AbilityEntry{.name = "Pets Power Up",
                  .icon = "Sprites/Abilities/PetsPowerUp",
                  .description = "Your pets hit harder",
                  .offer = AbilityOffer::WithPet,
                  .autopilotRank = 16,
-                 .effect = [](PlayerScript&, ShotModifiers&) {}},
+                 .effect = [](PlayerScript& f, ShotModifiers&) { f.abilities().PowerUpPets(); }},
     AbilityEntry{.name = "Lucky",
                  .icon = "Sprites/Abilities/Lucky",
                  .description = "Enemies drop more coins",

@@ -84,7 +84,10 @@ void BulletScript::HitEnemy(furrow::Entity& enemy, furrow::Component* hitCollide
   if (!(healthBefore > float(damage))) {
     if (shot.explosive) {
       if (furrow::Entity* ex = createAt(eng, explosionPrefab, enemyPos, templateRotation(explosionPrefab)))
-        if (auto* eb = ex->getComponentInChildren<ExplosionBullet>(true)) eb->damage = damage;
+        if (auto* eb = ex->getComponentInChildren<ExplosionBullet>(true)) {
+          eb->damage = damage;
+          eb->thrower = thrower;
+        }
     }
     if (shot.drain && PlayerScript::player) {
       PlayerVitals& v = PlayerScript::player->vitals();
@@ -92,15 +95,20 @@ void BulletScript::HitEnemy(furrow::Entity& enemy, furrow::Component* hitCollide
     }
     // The draw is made whether or not a clone template is set, so that a run's draws do not depend on it.
     if (shot.clone && eng.random().value() > 0.15f && clonePrefab) {
-      // The clone's power is half this damage (PlayerCloneScript.power = damage / 2), set here once
-      // the clone's behaviour exists.
-      createAt(eng, clonePrefab, furrow::Vec3(enemyPos.x, 0.5f, enemyPos.z), furrow::identityRotation());
+      // The clone throws at half this damage; the clone's own component takes it by name.
+      if (furrow::Entity* clone =
+              createAt(eng, clonePrefab, furrow::Vec3(enemyPos.x, 0.5f, enemyPos.z), furrow::identityRotation()))
+        if (clone->invoke("SetPower", damage / 2) == 0)
+          eng.log().error("BulletScript: the clone '" + clonePrefab.path + "' takes no power (SetPower)");
     }
   }
 
   if (cat) {
     if (furrow::Entity* ex = createAt(eng, explosionPrefab, enemyPos, templateRotation(explosionPrefab)))
-      if (auto* eb = ex->getComponentInChildren<ExplosionBullet>(true)) eb->damage = catExplosionDamage;
+      if (auto* eb = ex->getComponentInChildren<ExplosionBullet>(true)) {
+        eb->damage = catExplosionDamage;
+        eb->thrower = thrower;
+      }
   }
 }
 
@@ -141,6 +149,7 @@ void BulletScript::visitFields(furrow::FieldVisitor& v) {
   v.field("explosive", shot.explosive);
   v.field("drain", shot.drain);
   v.field("critical", critical);
+  v.state("thrower", thrower);
   v.field("cat", cat);
   v.field("catExplosionDamage", catExplosionDamage);
   v.field("lastVelocity", lastVelocity);

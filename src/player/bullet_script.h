@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/field_visitor.h"
+#include "battle/run_kills.h"
 #include "platform/core/math.h"
 #include "player/ability_table.h"
 
@@ -30,6 +31,8 @@ class BulletScript : public furrow::Component {
   /// The thrower's critical test came out: `damage` already holds the critical damage; the enemy shows
   /// this hit's number in the critical look.
   bool critical = false;
+  /// Who threw it (set by every thrower): a kill by it, or by its explosion, counts as theirs.
+  Thrower thrower = Thrower::Farmhand;
   furrow::Vec3 lastVelocity{0.f};
   furrow::Ref<furrow::RigidBody> rb;
   furrow::EntityRef mesh;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/run_kills.h"
 #include "platform/core/component.h"
 #include "platform/core/field_visitor.h"
 
@@ -10,12 +11,15 @@ class ExplosionBullet : public furrow::Component {
 
  public:
   int damage = 0;
+  /// Whose projectile made it (set by its creator): a kill by it counts as theirs.
+  Thrower thrower = Thrower::Farmhand;
   /// Seconds of scaled time the explosion stays.
   float lifetime = 0.35f;
 
   void onUpdate() override;
   void visitFields(furrow::FieldVisitor& v) override {
     v.field("damage", damage);
+    v.state("thrower", thrower);
     v.field("lifetime", lifetime);
     v.state("age", age);
   }

@@ -15,6 +15,7 @@
 #include "player/player_script.h"
 #include "player/player_vitals.h"
 #include "player/protect_shield.h"
+#include "shell/player_attributes.h"
 
 namespace {
 
@@ -31,8 +32,11 @@ PlayerScript& PlayerAbilities::farmhand() const {
 }
 
 void PlayerAbilities::onStart() {
-  AbilitySetup();
+  // The pets first: a run with a pet is offered "Pets Power Up", so the pool is filled once they exist.
   PetSetUp();
+  AbilitySetup();
+  for (const std::string& ability : startingAbilities) Obtain(ability);
+  startingAbilities.clear();
 }
 
 void PlayerAbilities::AbilitySetup() {
@@ -47,7 +51,39 @@ void PlayerAbilities::AbilitySetup() {
 }
 
 void PlayerAbilities::PetSetUp() {
-  // Pets come from the loadout's pet flags; while the loadout names no pet there is none to create.
+  const PlayerAttributes* pa = PlayerAttributes::pa;
+  if (!pa) return;
+  // Slot 1 sits a little lower and behind; slot 2 stands on the farmhand's own spot.
+  pet1 = CreatePet(pa->petDog1, pa->petCat1, pa->petCrow1, pa->pet1Power, follow1, 0.2f);
+  pet2 = CreatePet(pa->petDog2, pa->petCat2, pa->petCrow2, pa->pet2Power, follow2, 0.f);
+}
+
+furrow::Entity* PlayerAbilities::CreatePet(bool dog, bool cat, bool crow, int slotPower,
+                                           const furrow::EntityRef& anchor, float offset) {
+  const furrow::TemplateRef& prefab = dog ? dogPrefab : cat ? catPrefab : crowPrefab;
+  if (!dog && !cat && !crow) return nullptr;
+  if (!prefab.resolved) {
+    engine().log().error("PlayerScript: the loadout names a pet whose template is not set");
+    return nullptr;
+  }
+  const furrow::Vec3 p = transform().position();
+  const float height = prefab.resolved->root().transform().localScale().y;
+  // A dog or a cat stands on the ground under the farmhand's middle; a crow flies at its height.
+  const furrow::Vec3 at = dog || cat ? furrow::Vec3(p.x, p.y - 0.5f * height - offset, p.z)
+                                     : furrow::Vec3(p.x, p.y, p.z - offset);
+  furrow::Entity* pet = engine().instantiate(*prefab.resolved, at, furrow::identityRotation());
+  if (!pet) return nullptr;
+  const float multiplier = PlayerAttributes::pa ? PlayerAttributes::pa->petPowerUpMultiplier : 1.f;
+  // The pet's own component (of the companions) takes its power and anchor by name.
+  const int power = roundEven((multiplier + 1.f) * float(slotPower));
+  if (pet->invoke("SetPower", power) == 0 || pet->invoke("Follow", anchor) == 0)
+    engine().log().error("PlayerScript: the pet '" + prefab.path + "' takes no power or anchor (SetPower, Follow)");
+  return pet;
+}
+
+void PlayerAbilities::PowerUpPets() {
+  for (const furrow::EntityRef& pet : {pet1, pet2})
+    if (furrow::Entity* e = pet.get()) e->invoke("PowerUp");
 }
 
 bool PlayerAbilities::HasAbility(const std::string& name) const {
@@ -107,13 +143,15 @@ void PlayerAbilities::AbilityEnabler(const std::string& ability) {
     if (BattleRun* run = BattleRun::current) run->RestoreTime();
     return;
   }
-  abilitiesObtained.push_back(ability);
-  if (const AbilityEntry* entry = FindAbility(ability); entry && entry->effect)
-    entry->effect(farmhand(), shots);
-  abilities[ability] = true;
-
+  Obtain(ability);
   vitals.ContinueLevelUps();
   if (BattleRun* run = BattleRun::current) run->RestoreTime();
+}
+
+void PlayerAbilities::Obtain(const std::string& ability) {
+  abilitiesObtained.push_back(ability);
+  if (const AbilityEntry* entry = FindAbility(ability); entry && entry->effect) entry->effect(farmhand(), shots);
+  abilities[ability] = true;
 }
 
 void PlayerAbilities::onTriggerEnter(const furrow::TriggerEvent& e) {

@@ -23,6 +23,10 @@ class PlayerAbilities : public furrow::Component {
   /// Starts with the rest of the farmhand, after the sequencer and before the enemies.
   static constexpr int kStartOrder = -50;
 
+  /// Abilities the next farmhand to start takes, as if chosen, once (`furrow --abilities`, for trying
+  /// them out in the launch's first battle; empty in play).
+  static inline std::vector<std::string> startingAbilities;
+
   /// Abilities obtained in this run, in order.
   std::vector<std::string> abilitiesObtained;
   /// What the abilities obtained do to every throw from now on.
@@ -31,7 +35,7 @@ class PlayerAbilities : public furrow::Component {
   bool protect = false, threeWay = false, lucky = false, enmity = false, stamina = false;
   furrow::TemplateRef cheeseProtectionPrefab, protectShield;
 
-  // Pets (created by PetSetUp; none while no pet flags are set).
+  // Pets (created by PetSetUp from the loadout's pet flags; none while no flag is set).
   furrow::TemplateRef dogPrefab, catPrefab, crowPrefab;
   furrow::EntityRef pet1, pet2;
   furrow::EntityRef follow1, follow2;
@@ -39,8 +43,11 @@ class PlayerAbilities : public furrow::Component {
   void AbilitySetup();
   /// Applies a choice of the choice screen: an ability, or the angel's heal.
   void AbilityEnabler(const std::string& ability);
-  /// Creates the pets of the loadout (none while no pet flags are set).
+  /// Creates the pets of the loadout (none while no pet flags are set), each with power
+  /// round((PetPowerUp + 1) x its slot's pet power), following its anchor.
   void PetSetUp();
+  /// "Pets Power Up": each pet there is gains half its power again.
+  void PowerUpPets();
   /// Power and speed that grow with health lost, when Stamina or Enmity are obtained.
   void RecomputeHealthAbilities();
   /// The protection shield (or the cheese shield) circles the farmhand, a quarter turn from the other.
@@ -64,6 +71,12 @@ class PlayerAbilities : public furrow::Component {
 
  private:
   PlayerScript& farmhand() const;
+  /// The ability is obtained: recorded, and its effect applied.
+  void Obtain(const std::string& ability);
+  /// The pet of one slot (none when no kind flag is set), `offset` lower (dog, cat) or further back
+  /// (crow) than the slot's spot.
+  furrow::Entity* CreatePet(bool dog, bool cat, bool crow, int slotPower, const furrow::EntityRef& anchor,
+                            float offset);
 
   std::map<std::string, bool> abilities;
   std::vector<std::string> abilityPoolOrder;

@@ -8,17 +8,29 @@ void PlayerAnimation::onCreate() {
   PlayerScript* root = parent ? parent->getComponent<PlayerScript>() : nullptr;
   ps = root;
   player = root != nullptr;
-  // The clone's model relays to its own script; that kind of parent is not handled here yet.
 }
 
 void PlayerAnimation::ThrowWeapon() {
-  if (player)
+  if (player) {
     if (PlayerScript* p = ps.get()) p->ThrowWeapon();
+  } else {
+    RelayToParent("ThrowWeapon");
+  }
 }
 
 void PlayerAnimation::FinishThrow() {
-  if (player)
+  if (player) {
     if (PlayerScript* p = ps.get()) p->FinishThrow();
+  } else {
+    RelayToParent("FinishThrow");
+  }
+}
+
+void PlayerAnimation::RelayToParent(std::string_view operation) {
+  // The farmhand's clone wears the same model (under an entity that sets it on the ground); its own
+  // script (of the companions), the nearest above the model that takes the event, throws.
+  for (furrow::Entity* up = entity().transform().parent(); up; up = up->transform().parent())
+    if (up->invoke(operation) > 0) return;
 }
 
 void PlayerAnimation::SetThrowPoints() {

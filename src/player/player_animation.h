@@ -3,9 +3,12 @@
 #include "platform/core/component.h"
 #include "platform/core/field_visitor.h"
 
+#include <string_view>
+
 class PlayerScript;
 
-/// Beside the farmhand model's animator: passes the throw and death clips' events to the root.
+/// Beside the farmhand model's animator: passes the throw and death clips' events to the root. On the
+/// model of the farmhand's clone it passes the throw's events to the clone's root by name.
 class PlayerAnimation : public furrow::Component {
   FURROW_COMPONENT(PlayerAnimation)
 
@@ -28,6 +31,8 @@ class PlayerAnimation : public furrow::Component {
   }
 
  private:
+  void RelayToParent(std::string_view operation);
+
   /// True when the parent is the farmhand itself.
   bool player = false;
 };

@@ -255,6 +255,7 @@ void PlayerMovement::Shoot(const furrow::Vec3& spPos, const furrow::Quat& spRot)
   if (furrow::RigidBody* body = bs->rb.get()) body->setVelocity(v);
   bs->lastVelocity = v;
   bs->shot = farmhand().abilities().shots;
+  bs->thrower = Thrower::Farmhand;
 
   const float r = engine().random().value();
   bs->critical = r <= criticalRate;

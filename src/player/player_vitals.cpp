@@ -118,7 +118,7 @@ void PlayerVitals::onStart() {
     }
   }
 
-  RunKills::monstersKilled = 0;
+  RunKills::Reset();
 }
 
 void PlayerVitals::BuildHealthBar() {

@@ -1,6 +1,7 @@
 #include "run/level_script.h"
 
 #include <algorithm>
+#include <utility>
 #include <filesystem>
 
 #include "platform/anim/animator.h"
@@ -56,7 +57,7 @@ std::string LevelScript::StageFolder(const std::string& kind) const {
 }
 
 bool LevelScript::FirstTimeDone() {
-  return engine().store().getInt(keys::FirstTime, 0) == 1;
+  return skipToStage > 0 || engine().store().getInt(keys::FirstTime, 0) == 1;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -114,6 +115,7 @@ void LevelScript::onCreate() {
 void LevelScript::onStart() {
   // The chapter's length first: the farmhand's experience per coin is computed from it when it starts.
   if (int length = ChapterLength(chapter); length > 0) maxStage = length;
+  if (startStage > 0) skipToStage = std::min(std::exchange(startStage, 0), maxStage);
   CheckRoomLists();
   if (!startingStage && !tutorialStage)
     engine().log().warning("LevelScript: no starting or tutorial room is set; no room is made");
@@ -135,9 +137,11 @@ void LevelScript::BeginLevel() {
   if (startingStage)
     currentStage = e.instantiate(*startingStage.resolved, Vec3(0.f), furrow::identityRotation());
   currentDoor = nullptr;
-  if (const Template* room = PickRoom(stageList, StageFolder("Level"))) {
-    nextStage = CreateRoom(*room, Vec3(kRoomSpacing, 0.f, 0.f), "MapPrefab/MapSprite", nextDoor);
-    setStageText(*nextStage, 1);
+  // A run started further on stands in the starting room in front of that room, numbered as it is.
+  if (skipToStage > 1) stage = skipToStage - 1;
+  if (const Template* room = skipToStage > 1 ? RoomAfter(stage) : PickRoom(stageList, StageFolder("Level"))) {
+    nextStage = CreateRoom(*room, Vec3(kRoomSpacing * float(stage + 1), 0.f, 0.f), "MapPrefab/MapSprite", nextDoor);
+    setStageText(*nextStage, stage + 1);
     nextStage->setActive(false);
   }
 }
@@ -152,6 +156,13 @@ void LevelScript::BeginTutorial() {
   nextStage = CreateRoom(*tutorialStage2.resolved, Vec3(-kRoomSpacing, 0.f, 0.f), "MapSprite", nextDoor);
   nextStage->setActive(false);
   tutorialStageNo = 1;
+}
+
+const Template* LevelScript::RoomAfter(int s) {
+  const bool angel = std::find(angelStage.begin(), angelStage.end(), s) != angelStage.end();
+  return angel              ? PickRoom(angelList, StageFolder("LevelAngel"))
+         : s < maxStage - 1 ? PickRoom(stageList, StageFolder("Level"))
+                            : PickRoom(bossList, StageFolder("LevelBoss"));
 }
 
 const Template* LevelScript::PickRoom(const std::vector<const Template*>& list, const std::string& folder) {
@@ -243,11 +254,7 @@ void LevelScript::LevelTransition() {
     }
     MovePlayerInto(*currentStage, kEntryOffset);
   } else {
-    const bool angel = std::find(angelStage.begin(), angelStage.end(), stage) != angelStage.end();
-    const Template* room = angel                  ? PickRoom(angelList, StageFolder("LevelAngel"))
-                           : stage < maxStage - 1 ? PickRoom(stageList, StageFolder("Level"))
-                                                  : PickRoom(bossList, StageFolder("LevelBoss"));
-    if (room) {
+    if (const Template* room = RoomAfter(stage)) {
       nextStage = CreateRoom(*room, p, "MapPrefab/MapSprite", nextDoor);
       setStageText(*nextStage, stage + 1);
       nextStage->setActive(false);

@@ -28,6 +28,10 @@ class LevelScript : public furrow::Component, public BattleRun {
 
   /// The sequencer of the current battle scene (nullptr outside it).
   static inline LevelScript* ls = nullptr;
+  /// With a start scene: its run begins in front of room `startStage` of the chapter (the boss room at
+  /// the chapter's length or above), the rooms before it and the tutorial skipped, in memory only
+  /// (furrow --stage); 0: from the start. Used once, like the scene.
+  static inline int startStage = 0;
 
   int stage = 0;
   int maxStage = 30;
@@ -67,6 +71,8 @@ class LevelScript : public furrow::Component, public BattleRun {
   /// Appends the templates at `stageFolder` + 1, + 2, ... to `list` until one is missing.
   void LoadStages(const std::string& stageFolder, std::vector<const furrow::Template*>& list);
 
+  /// The room this run began in front of (furrow --stage), or 0 for a run from the start.
+  int StartStage() const { return skipToStage; }
   /// True once EndLevel() ran in this scene (the run is over, or waits for a revive).
   bool HasEnded() const { return ended; }
   /// A revive took the farmhand back into the current room: the run goes on.
@@ -109,6 +115,9 @@ class LevelScript : public furrow::Component, public BattleRun {
   void BeginLevel();
   void BeginTutorial();
   void CheckRoomLists();
+  /// The room that follows room `s`: an angel room after the stages listed, a normal one before the
+  /// chapter's last, else a boss room (nullptr when that list is empty).
+  const furrow::Template* RoomAfter(int s);
   /// A random room of `list`; nullptr (with a log line naming `folder`) when the list is empty.
   const furrow::Template* PickRoom(const std::vector<const furrow::Template*>& list,
                                    const std::string& folder);
@@ -128,6 +137,7 @@ class LevelScript : public furrow::Component, public BattleRun {
   furrow::Ref<CameraScript> cs;
   furrow::Ref<furrow::Animator> levelTransitionAnimator;
   int tutorialStageNo = 0;
+  int skipToStage = 0;
   bool ended = false;
   /// This run cleared the chapter for the first time (recorded when the run ends).
   bool firstClear = false;

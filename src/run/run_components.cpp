@@ -5,6 +5,7 @@
 #include "run/level_progressor.h"
 #include "run/level_script.h"
 #include "run/level_transition_script.h"
+#include "run/prototype_rooms.h"
 #include "run/room_canvas.h"
 #include "run/end_screen_script.h"
 #include "run/tutorial_collider.h"
@@ -17,4 +18,5 @@ void registerRunComponents(furrow::ComponentRegistry& registry) {
   registry.add<TutorialCollider>();
   registry.add<EndScreenScript>();
   registry.add<RoomCanvas>();
+  registry.add<PrototypeRooms>();
 }

@@ -215,7 +215,7 @@ TEST(AutopilotDecisions, GetsOffThornsAndDoesNotRunIntoThem) {
   s.hazards = {{Vec3(0.5f, 0, 0), 1.5f}};
   Decision d = h.pilot.decide(s, 1);
   ASSERT_EQ(d.kind, Kind::Move);
-  EXPECT_EQ(d.why, "off the thorns");
+  EXPECT_EQ(d.why, "out of the danger");
   EXPECT_GT(glm::distance(s.player + d.direction * 3.f, Vec3(0.5f, 0, 0)), 2.3f);
   // Running from a close enemy to the west, with thorns to the east: not into the thorns.
   Hands h2;
@@ -623,13 +623,14 @@ void expectBanked(const nlohmann::ordered_json& report, const fs::path& data, co
 
 /// Plays one run headless with the built-in player (to its end, or for `frames` frames); its report.
 nlohmann::ordered_json autoplay(const std::string& name, bool tutorialPlayed, const std::string& seed,
-                                const std::string& frames = "") {
+                                const std::string& frames = "", const std::string& pets = "") {
   const fs::path dir = freshFolder(name);
   const fs::path data = dataFolder(dir, tutorialPlayed);
   std::vector<std::string> args{"--headless", "--autoplay", "--scene", "battle", "--chapter", "1", "--seed", seed,
                                 "--data-dir", data.string(), "--report", (dir / "r.json").string(), "--log-file",
                                 (dir / "log.txt").string()};
   if (!frames.empty()) args.insert(args.end(), {"--frames", frames});
+  if (!pets.empty()) args.insert(args.end(), {"--pets", pets});
   const int rc = runFurrow(args, dir);
   EXPECT_EQ(rc, 0) << slurp(dir / "stderr.txt");
   if (!fs::exists(dir / "r.json")) {
@@ -648,7 +649,7 @@ TEST(Autoplay, PlaysAChapterOneRunToItsEndTheSameWayForTheSameSeed) {
   for (const auto& [key, value] : run.items())
     if (key != "killed") keys.push_back(key);
   EXPECT_THAT(keys, ::testing::ElementsAre("chapter", "seed", "tutorial", "stageReached", "maxStage", "cleared",
-                                           "died", "revived", "ended", "kills", "coins", "level", "abilities",
+                                           "died", "revived", "ended", "kills", "killsBy", "coins", "level", "abilities",
                                            "harvestPointsBanked", "accountLevel", "itemsLooted", "frames",
                                            "gameSeconds", "loadout", "damageTaken", "rooms"));
   EXPECT_EQ(run.contains("killed"), run["died"].get<bool>()) << "what killed the farmhand, only when it died";
@@ -680,6 +681,8 @@ TEST(Autoplay, PlaysAChapterOneRunToItsEndTheSameWayForTheSameSeed) {
   EXPECT_TRUE(run["cleared"] != run["died"]) << run.dump();
   EXPECT_GE(run["stageReached"].get<int>(), 3) << "several rooms cleared: " << run.dump();
   EXPECT_GT(run["kills"].get<int>(), 0);
+  nlohmann::ordered_json allTheFarmhands = {{"farmhand", run["kills"]}, {"pet1", 0}, {"pet2", 0}, {"clones", 0}};
+  EXPECT_EQ(run["killsBy"], allTheFarmhands) << "without pets or clones every kill is the farmhand's";
   EXPECT_GT(run["coins"].get<int>(), 0);
   EXPECT_EQ(run["revived"], false) << "revives are declined unless asked";
   EXPECT_EQ(run["harvestPointsBanked"], run["coins"]);
@@ -691,6 +694,51 @@ TEST(Autoplay, PlaysAChapterOneRunToItsEndTheSameWayForTheSameSeed) {
   const nlohmann::ordered_json again = autoplay("autoplay-b", true, "7");
   ASSERT_TRUE(again.contains("runs"));
   EXPECT_EQ(again["runs"], first["runs"]) << "the same seed plays the same run";
+}
+
+TEST(Autoplay, PetsBroughtIntoTheBattleFightAndTheReportCountsTheirKills) {
+  const nlohmann::ordered_json report = autoplay("autoplay-pets", true, "7", "", "dog,cat");
+  ASSERT_TRUE(report.contains("runs"));
+  const auto& run = report["runs"][0];
+  EXPECT_EQ(run["ended"], true) << run.dump();
+  const auto& by = run["killsBy"];
+  EXPECT_GT(by["pet1"].get<int>(), 0) << "the dog kills: " << run.dump();
+  EXPECT_GT(by["pet2"].get<int>(), 0) << "the cat's explosions kill: " << run.dump();
+  EXPECT_EQ(by["farmhand"].get<int>() + by["pet1"].get<int>() + by["pet2"].get<int>() + by["clones"].get<int>(),
+            run["kills"].get<int>())
+      << "each kill is counted once, for who dealt it";
+}
+
+TEST(Autoplay, FightsEveryChaptersBossRoomToItsEndWithAStrongLoadout) {
+  // Each chapter's last room straight away: the big chaser, the farmer and the pear, with their
+  // minions, bombs, tears and waves.
+  struct Case {
+    int chapter;
+    const char* boss;
+  };
+  for (const Case& c : {Case{1, "BigChaser"}, Case{2, "InvadingFarmer"}, Case{3, "Pear"},
+                        Case{4, "InvadingFarmer"}, Case{5, "Pear"}}) {
+    const std::string name = "boss-room-" + std::to_string(c.chapter);
+    const fs::path dir = freshFolder(name);
+    const fs::path data = dataFolder(dir, true);
+    const int rc = runFurrow({"--headless", "--autoplay", "--scene", "battle", "--chapter", std::to_string(c.chapter),
+                              "--stage", "50", "--seed", "2", "--loadout", "600,4000", "--data-dir", data.string(),
+                              "--report", (dir / "r.json").string(), "--log-file", (dir / "log.txt").string()},
+                             dir);
+    EXPECT_EQ(rc, 0) << slurp(dir / "stderr.txt");
+    ASSERT_TRUE(fs::exists(dir / "r.json")) << slurp(dir / "log.txt");
+    const auto report = nlohmann::ordered_json::parse(slurp(dir / "r.json"));
+    ASSERT_EQ(report["runs"].size(), 1u);
+    const auto& run = report["runs"][0];
+    EXPECT_EQ(run["stageReached"], run["maxStage"]) << run.dump();
+    EXPECT_EQ(run["rooms"].back()["room"], "Chapter" + std::to_string(c.chapter) + "/LevelBoss1");
+    EXPECT_EQ(run["boss"], c.boss);
+    EXPECT_EQ(run["bossDied"], true) << run.dump();
+    EXPECT_EQ(run["ended"], true);
+    EXPECT_EQ(run["cleared"], true) << run.dump();
+    for (const auto& [source, amount] : run["damageTaken"].items())
+      EXPECT_NE(source, "unknown") << "every blow of a boss room tells what dealt it";
+  }
 }
 
 TEST(Autoplay, AFirstLaunchPlaysThroughTheTutorialRoomsIntoTheChapter) {

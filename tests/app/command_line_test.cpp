@@ -50,11 +50,22 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
   EXPECT_EQ(*cl->report, "r.json");
   EXPECT_EQ(cl->runs, 1) << "one run unless asked";
   EXPECT_EQ(cl->revive, CommandLine::Revive::None) << "revives are declined unless asked";
+  EXPECT_TRUE(cl->pets.empty()) << "the profile's own pets unless asked";
+  cl = parseCommandLine({"--scene", "battle", "--pets", "crow,dog"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->pets, (std::vector<std::string>{"crow", "dog"}));
+  EXPECT_EQ(parseCommandLine({"--scene", "battle", "--pets", "cat"}, error)->pets, std::vector<std::string>{"cat"});
+  cl = parseCommandLine({"--scene", "battle", "--abilities", "Clone,Three Way"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->abilities, (std::vector<std::string>{"Clone", "Three Way"}));
   EXPECT_FALSE(cl->loadout) << "the profile's loadout unless asked";
   cl = parseCommandLine({"--scene", "battle", "--loadout", "400,2000"}, error);
   ASSERT_TRUE(cl && cl->loadout) << error;
   EXPECT_EQ(cl->loadout->power, 400);
   EXPECT_EQ(cl->loadout->health, 2000);
+  cl = parseCommandLine({"--scene", "battle", "--chapter", "3", "--stage", "40"}, error);
+  ASSERT_TRUE(cl && cl->stage) << error;
+  EXPECT_EQ(*cl->stage, 40);
 
   EXPECT_FALSE(cl->msaa) << "the renderer decides unless asked";
   EXPECT_FALSE(cl->frameStats);
@@ -100,7 +111,17 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         Bad{{"--scene", "battle", "--loadout", "400,x"}, "not '400,x'"},
         Bad{{"--scene", "battle", "--loadout", "400,2000000"}, "not '400,2000000'"},
         Bad{{"--loadout", "400,2000"}, "--loadout goes with --scene battle"},
+        Bad{{"--scene", "battle", "--stage", "0"}, "a room number from 1 to 50, not '0'"},
+        Bad{{"--scene", "battle", "--stage", "51"}, "not '51'"},
+        Bad{{"--stage", "30"}, "--stage goes with --scene battle"},
         Bad{{"--scene", "menu", "--chapter", "2"}, "--chapter goes with --scene battle"},
+        Bad{{"--scene", "battle", "--pets", "dog,horse"}, "one or two of dog, cat, crow"},
+        Bad{{"--scene", "battle", "--pets", "dog,"}, "not 'dog,'"},
+        Bad{{"--scene", "battle", "--pets", "dog,cat,crow"}, "at most two pets"},
+        Bad{{"--pets", "dog"}, "--pets goes with --scene battle"},
+        Bad{{"--scene", "battle", "--abilities", "Clone,Flying"}, "names of abilities separated by commas"},
+        Bad{{"--scene", "battle", "--abilities", "Heal"}, "not 'Heal'"},
+        Bad{{"--abilities", "Clone"}, "--abilities goes with --scene battle"},
         Bad{{"--report"}, "--report needs a value"},
         Bad{{"--autoplay", "--runs", "0"}, "--runs needs a number of runs from 1 to 1000, not '0'"},
         Bad{{"--autoplay", "--runs", "-2"}, "not '-2'"}, Bad{{"--autoplay", "--runs", "two"}, "not 'two'"},
@@ -139,7 +160,7 @@ TEST(Furrow, BadArgumentsExitWithTwoAndHelpListsEveryOption) {
   const std::string help = slurp(dir / "stdout.txt");
   for (const char* option :
        {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--dump-state", "--log-file",
-        "--chapter", "--autoplay", "--runs", "--revive", "--report", "--input-script", "--record", "--replay",
+        "--chapter", "--pets", "--abilities", "--autoplay", "--runs", "--revive", "--report", "--input-script", "--record", "--replay",
         "--msaa", "--frame-stats"})
     EXPECT_THAT(help, ::testing::HasSubstr(option));
   EXPECT_THAT(help, ::testing::Not(::testing::HasSubstr("--debug-crash"))) << "a developer's switch, not a player's";

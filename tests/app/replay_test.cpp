@@ -90,8 +90,8 @@ TEST(Replay, ARecordedBattleOfTheBuiltInPlayerReplaysToTheSameReport) {
   fs::create_directories(dir / "first");
   fs::create_directories(dir / "again");
   ASSERT_EQ(runFurrow({"--headless", "--autoplay", "--scene", "battle", "--chapter", "1", "--seed", "7", "--frames",
-                       "3000", "--data-dir", (dir / "first").string(), "--record", (dir / "rec.json").string(),
-                       "--report", (dir / "first.json").string()},
+                       "3000", "--pets", "crow", "--abilities", "Clone", "--data-dir", (dir / "first").string(),
+                       "--record", (dir / "rec.json").string(), "--report", (dir / "first.json").string()},
                       dir),
             0)
       << slurp(dir / "stderr.txt");
@@ -100,8 +100,11 @@ TEST(Replay, ARecordedBattleOfTheBuiltInPlayerReplaysToTheSameReport) {
   EXPECT_EQ(rec["seed"], 7);
   EXPECT_EQ(rec["frames"], 3000);
   EXPECT_GT(rec["events"].size(), 20u) << "the built-in player's hands are recorded";
+  EXPECT_EQ(rec["pets"], nlohmann::json::array({"crow"}));
+  EXPECT_EQ(rec["abilities"], nlohmann::json::array({"Clone"}));
 
-  // No --autoplay, no seed, scene or chapter: the recording's, on a copy of the same (empty) folder.
+  // No --autoplay, no seed, scene, chapter, pets or abilities: the recording's, on a copy of the same
+  // (empty) folder.
   ASSERT_EQ(runFurrow({"--headless", "--replay", (dir / "rec.json").string(), "--data-dir", (dir / "again").string(),
                        "--report", (dir / "again.json").string()},
                       dir),
@@ -111,6 +114,7 @@ TEST(Replay, ARecordedBattleOfTheBuiltInPlayerReplaysToTheSameReport) {
   ASSERT_EQ(first["runs"].size(), 1u);
   // Standing still throws by itself: only rooms walked through show that the hands were replayed.
   EXPECT_GE(first["runs"][0]["stageReached"].get<int>(), 2) << "gates walked through: " << first.dump();
+  EXPECT_GT(first["runs"][0]["killsBy"]["pet1"].get<int>(), 0) << "the crow came: " << first.dump();
   EXPECT_EQ(runsOf(dir / "again.json"), first);
   EXPECT_THAT(slurp(dir / "stderr.txt"), ::testing::Not(HasSubstr("warning")));
 }

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <memory>
 
+#include "companions/pet_follow.h"
 #include "equipment/item_database.h"
 #include "platform/anim/animator.h"
+#include "player/player_abilities.h"
 #include "player/player_movement.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
@@ -237,6 +239,15 @@ TEST_F(EnergyTest, TheBattleStartsWithTheLoadoutOfTheEquippedItemsAndTalents) {
   EXPECT_EQ(pa.pet1Power, weapon->petPower + cat->petPower);
   EXPECT_EQ(pa.pet2Power, weapon->petPower);
   EXPECT_TRUE(pa.petCat1);
+  // The cat comes into the battle in the first pet slot, with its power from the loadout and the pet
+  // talent; the second slot stays empty.
+  PlayerAbilities& abilities = PlayerScript::player->abilities();
+  ASSERT_TRUE(abilities.pet1) << "the equipped cat is brought along";
+  const PetFollow* pet = abilities.pet1->getComponent<PetFollow>();
+  ASSERT_NE(pet, nullptr);
+  EXPECT_TRUE(pet->cat);
+  EXPECT_EQ(pet->power, int(std::nearbyint((pa.petPowerUpMultiplier + 1.f) * float(pa.pet1Power))));
+  EXPECT_FALSE(abilities.pet2);
 }
 
 }  // namespace

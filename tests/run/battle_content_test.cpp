@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/anim/animator.h"
@@ -14,6 +15,7 @@
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/text.h"
 #include "run/level_progressor.h"
+#include "enemies/enemy_health_script.h"
 #include "run/level_script.h"
 #include "run/room_canvas.h"
 #include "run/run_world.h"
@@ -148,6 +150,7 @@ TEST(BattleContent, EveryChapterHasNormalAngelAndBossRooms) {
   test::RunWorld w(kAssets);
   Entity* shell = w.engine.createEntity("Holder");
   auto* ls = shell->addComponent<LevelScript>();  // no prefabs: only the loading is used
+  std::set<std::string> bosses;
   for (int c = 1; c <= 5; ++c) {
     SCOPED_TRACE(c);
     std::vector<const Template*> normal, boss, angel;
@@ -158,9 +161,19 @@ TEST(BattleContent, EveryChapterHasNormalAngelAndBossRooms) {
     EXPECT_GE(normal.size(), c == 1 ? 6u : 3u);
     EXPECT_GE(boss.size(), 1u);
     EXPECT_GE(angel.size(), 1u);
-    for (const Template* t : boss)
-      EXPECT_NE(t->root().transform().find("BigChaser"), nullptr) << t->path();
+    // Each boss room holds one boss (the big bar at the top of the screen), whatever else it holds.
+    for (const Template* t : boss) {
+      std::vector<EnemyHealthScript*> enemies;
+      t->root().getComponentsInChildren(enemies, true);
+      std::vector<std::string> named;
+      for (const EnemyHealthScript* e : enemies)
+        if (e->boss) named.push_back(e->entity().name());
+      ASSERT_EQ(named.size(), 1u) << t->path();
+      bosses.insert(named[0]);
+    }
   }
+  EXPECT_EQ(bosses, (std::set<std::string>{"BigChaser", "InvadingFarmer", "Pear"}))
+      << "the great pumpkin, the farmer and the pear each rule a chapter's last room";
   EXPECT_EQ(w.errors(), "");
 }
 

@@ -195,6 +195,27 @@ TEST(LevelScriptChain, Chapter3RunsFortyRoomsWithTheAngelAfterListedStagesAndThe
   EXPECT_EQ(screen->getComponent<furrow::Animator>()->currentState(), "Tally");
 }
 
+TEST(LevelScriptChain, ARunStartedInFrontOfARoomSkipsTheRoomsBeforeItAndTheTutorialOnce) {
+  test::AssetSandbox assets(false);
+  writeRooms(assets, {2});
+  for (auto [start, expected] : {std::pair{30, "Boss"}, std::pair{99, "Boss"}, std::pair{12, "Normal"}}) {
+    LevelScript::startStage = start;
+    Battle b(assets, 1, false);  // even on a first launch: no tutorial
+    LevelScript& ls = *b.ls;
+    EXPECT_EQ(LevelScript::startStage, 0) << "used once";
+    EXPECT_EQ(ls.StartStage(), std::min(start, 30));
+    EXPECT_EQ(ls.CurrentStage()->name(), "Start");
+    ASSERT_NE(ls.NextStage(), nullptr);
+    const int room = std::min(start, 30);
+    EXPECT_EQ(ls.NextStage()->name(), expected) << start;
+    EXPECT_EQ(b.stageText(*ls.NextStage()), std::to_string(room));
+    b.passGate();
+    EXPECT_EQ(ls.stage, room);
+    EXPECT_EQ(ls.CurrentStage()->name(), expected);
+    EXPECT_EQ(b.w.engine.store().getInt(keys::FirstTime, 0), 0) << "nothing stored of it";
+  }
+}
+
 TEST(LevelScriptChain, TutorialPlaysFourRoomsAndStoresFirstTimeOnEnteringTheThird) {
   test::AssetSandbox assets(false);
   writeRooms(assets, {1});
