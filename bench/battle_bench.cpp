@@ -47,7 +47,10 @@
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_animation.h"
+#include "enemies/enemy_bullet_script.h"
 #include "enemies/enemy_health_script.h"
+#include "enemies/enemy_ranged.h"
+#include "enemies/trajectory_script.h"
 #include "player/bullet_script.h"
 #include "player/player_abilities.h"
 #include "player/player_script.h"
@@ -769,6 +772,74 @@ void BM_NaiveFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_NaiveFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---------------------------------------------------------------------------------------------------
+// The ranged room: 10 throwers and 10 mechanized bees around the farmhand, all throwing on a short
+// period (clods in the air, warning strips and beams on the floor), beside 20 chasers in the same room.
+
+/// Frame cost of each kind room, for the line printed at the end: chasers, then the ranged kinds.
+double gKindRoomMs[2] = {0, 0};
+
+void BM_KindRoom(benchmark::State& state) {
+  Battle battle;
+  if (!battle.player) {
+    state.SkipWithError(battle.error.c_str());
+    return;
+  }
+  furrow::Engine& e = battle.game.engine;
+  const bool ranged = state.range(0) == 1;
+  const char* kinds[2] = {ranged ? "Enemies/Thrower" : "Enemies/Chaser",
+                          ranged ? "Enemies/MechanizedBee" : "Enemies/Chaser"};
+  furrow::NavWorld& nav = battle.game.world->nav();
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> angle(0.f, 6.2831853f), radius(kNearestSpawn, 12.f);
+  for (int made = 0, tries = 0; made < 20 && tries < 400; ++tries) {
+    const float a = angle(rng), r = radius(rng);
+    const auto hit = nav.samplePosition(battle.centre() + Vec3(std::cos(a) * r, 0.f, std::sin(a) * r), 1.f);
+    const furrow::Template* kind = e.templates().get(kinds[made % 2]);
+    if (!hit || !kind) continue;
+    furrow::Entity* enemy = e.instantiate(*kind, hit->position, furrow::identityRotation());
+    // They stand the farmhand's throws for the whole run; the throwers throw every second.
+    if (auto* health = enemy->getComponent<EnemyHealthScript>()) health->baseHealth *= 1000.f;
+    if (auto* thrower = enemy->getComponent<EnemyRanged>()) thrower->rangedTimer = 1.f;
+    ++made;
+  }
+  auto topUp = [&] {
+    PlayerScript& p = *battle.player;
+    p.vitals().healthPoints = p.vitals().healthMax = 1000000;
+    if (LevelScript::ls) LevelScript::ls->enemiesAlive = true;
+    e.time().setTimeScale(1.f);
+  };
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    topUp();
+    e.runFrame(kFrame);
+  }
+  double wall = 0, shots = 0, strips = 0, enemies = 0;
+  long long frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    topUp();
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    e.runFrame(kFrame);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    for (furrow::Entity* root : e.roots()) {
+      shots += root->getComponent<EnemyBulletScript>() ? 1 : 0;
+      strips += root->getComponent<TrajectoryScript>() ? 1 : 0;
+    }
+    enemies += double(e.findAllWithTag("Enemy").size());
+    ++frames;
+    state.ResumeTiming();
+  }
+  const double n = double(std::max(frames, 1LL));
+  state.counters["ms_per_frame"] = wall * 1e3 / n;
+  state.counters["enemies"] = enemies / n;
+  state.counters["enemy_projectiles"] = shots / n;
+  state.counters["strips"] = strips / n;
+  gKindRoomMs[ranged ? 1 : 0] = wall * 1e3 / n;
+}
+BENCHMARK(BM_KindRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -779,5 +850,8 @@ int main(int argc, char** argv) {
   if (gStressSpeed > 0 && gFloorSpeed > 0)
     std::printf("stress room %.1fx real time, naive floor %.1fx: %.2f times the floor\n", gStressSpeed,
                 gFloorSpeed, gStressSpeed / gFloorSpeed);
+  if (gKindRoomMs[0] > 0 && gKindRoomMs[1] > 0)
+    std::printf("20 chasers %.2f ms a frame; 10 throwers and 10 bees throwing %.2f ms a frame (%.2f times)\n",
+                gKindRoomMs[0], gKindRoomMs[1], gKindRoomMs[1] / gKindRoomMs[0]);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "enemies/cugunber_laser.h"
 
+#include "battle/danger_area.h"
 #include "enemies/enemy_ranged.h"
 #include "enemies/trajectory_script.h"
 #include "platform/core/engine.h"
@@ -9,7 +10,10 @@
 
 void CugunberLaser::onCreate() {
   if (furrow::Entity* parent = transform().parent())
-    if (auto* marker = parent->getComponent<TrajectoryScript>()) er = marker->er;
+    if (auto* marker = parent->getComponent<TrajectoryScript>()) {
+      er = marker->er;
+      danger = marker->Danger();
+    }
   // The beam takes the marker's place exactly: the marker's pose and size are its own.
   transform().setLocalPosition(furrow::Vec3(0.f));
   transform().setLocalRotation(furrow::identityRotation());
@@ -25,11 +29,16 @@ bool CugunberLaser::IsFarmhand(const furrow::TriggerEvent& e) {
 }
 
 void CugunberLaser::onTriggerEnter(const furrow::TriggerEvent& e) {
-  if (canDoDamage && IsFarmhand(e)) PlayerScript::player->TakeDamage(damage);
+  if (canDoDamage && IsFarmhand(e)) PlayerScript::player->TakeDamage(damage, &entity());
 }
 
 void CugunberLaser::DisableDamage() {
   canDoDamage = false;
+  UpdateDanger();
+}
+
+void CugunberLaser::UpdateDanger() {
+  if (DangerArea* d = danger.get()) d->setEnabled(StillDangerous());
 }
 
 void CugunberLaser::DestroySelf() {

@@ -6,11 +6,13 @@
 namespace furrow {
 class Collider;
 }
+class DangerArea;
 class EnemyRanged;
 
 /// The beam a trajectory marker turns into: it lies over the marker's strip and hurts the farmhand
 /// once each time it steps in while the damage window is open. Its clip closes the window
-/// (`DisableDamage`) and then removes marker and beam (`DestroySelf`).
+/// (`DisableDamage`) and then removes marker and beam (`DestroySelf`). The marker's danger mark stays on
+/// for as long as the beam can hurt.
 class CugunberLaser : public furrow::Component {
   FURROW_COMPONENT(CugunberLaser)
 
@@ -37,7 +39,12 @@ class CugunberLaser : public furrow::Component {
  protected:
   /// Whether the trigger event came from the farmhand.
   static bool IsFarmhand(const furrow::TriggerEvent& e);
+  /// Whether the beam can still hurt the farmhand.
+  virtual bool StillDangerous() const { return canDoDamage; }
+  /// The marker's danger mark follows StillDangerous.
+  void UpdateDanger();
 
+  furrow::Ref<DangerArea> danger;
   furrow::Ref<EnemyRanged> er;
   bool canDoDamage = true;
   int damage = 0;

@@ -1,5 +1,8 @@
 #include "enemies/damaging_goo_script.h"
 
+#include <algorithm>
+
+#include "battle/danger_area.h"
 #include "enemies/enemy_bullet_script.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -17,6 +20,11 @@ void DamagingGooScript::onStart() {
   }
   const float r = engine().random().range(-0.5f, 0.5f);
   transform().setLocalScale(transform().localScale() + Vec3(r, 0.f, r));
+  // The danger mark covers the puddle as it has come out.
+  if (auto* mark = entity().getComponent<DangerArea>(); mark && coll) {
+    const furrow::Bounds b = coll->bounds();
+    mark->radius = std::max(b.extents.x, b.extents.z);
+  }
 }
 
 bool DamagingGooScript::FarmhandInside() const {
@@ -31,7 +39,7 @@ void DamagingGooScript::onUpdate() {
     return;
   }
   // The farmhand's own invulnerability after a hit spaces the bites.
-  if (FarmhandInside()) PlayerScript::player->TakeDamage(damage / 2);
+  if (FarmhandInside()) PlayerScript::player->TakeDamage(damage / 2, &entity());
 }
 
 void DamagingGooScript::visitFields(furrow::FieldVisitor& v) {

@@ -78,9 +78,10 @@ void EnemyBulletScript::Remove() {
 }
 
 void EnemyBulletScript::onDisable() {
-  // Switched off means stopped (the protection shield does that): a stopped projectile is gone, rather
-  // than lying switched off until the battle ends.
-  Remove();
+  // A projectile switched off is a stopped one (the protection shield does that): it is gone, rather
+  // than lying switched off until the battle ends. The script alone switched off leaves its entity be
+  // (a bomb keeps only the damage on it).
+  if (!entity().activeInHierarchy()) Remove();
 }
 
 void EnemyBulletScript::onCollisionEnter(const furrow::CollisionEvent& e) {
@@ -99,7 +100,7 @@ void EnemyBulletScript::onCollisionEnter(const furrow::CollisionEvent& e) {
     lastVelocity = v;
     if (glm::dot(v, v) > 0.f) transform().setRotation(furrow::lookRotation(v));
   } else if (e.otherLayer == furrow::layers::kPlayer && isFarmhand(e.other.get())) {
-    PlayerScript::player->TakeDamage(damage);
+    PlayerScript::player->TakeDamage(damage, &entity());
     Spend();
   }
 }

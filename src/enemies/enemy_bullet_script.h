@@ -29,6 +29,7 @@ class EnemyBulletScript : public furrow::Component, public EnemyShot {
   furrow::Ref<furrow::RigidBody> rb;
 
   int ShotDamage() const override { return damage; }
+  furrow::Entity* ShotEntity() override { return &entity(); }
 
   /// Creates `projectile` at `at` turned to `rotation`, carrying `damage` and flying along its forward
   /// at `speed`. `aimedAt`, when given, is where the farmhand stood at the release. Returns the

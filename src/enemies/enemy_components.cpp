@@ -12,6 +12,12 @@
 #include "enemies/farmer/thrown_bomb_script.h"
 #include "enemies/hit_flash.h"
 #include "enemies/lunge_telegraph.h"
+#include "enemies/mechanized_bee_animation.h"
+#include "enemies/mechanized_bee_laser.h"
+#include "enemies/mechanized_bee_script.h"
+#include "enemies/mechanized_bee_trajectory_script.h"
+#include "enemies/scarecrow_animation.h"
+#include "enemies/scarecrow_script.h"
 #include "enemies/pear/pear_script.h"
 #include "enemies/pear/pear_wave.h"
 #include "enemies/pear/tear_script.h"
@@ -32,6 +38,12 @@ void registerEnemyComponents(furrow::ComponentRegistry& registry) {
   registry.add<EnemyRanged>();
   registry.add<TrajectoryScript>();
   registry.add<CugunberLaser>();
+  registry.add<ScarecrowScript>();
+  registry.add<ScarecrowAnimation>();
+  registry.add<MechanizedBeeScript>();
+  registry.add<MechanizedBeeAnimation>();
+  registry.add<MechanizedBeeTrajectoryScript>();
+  registry.add<MechanizedBeeLaser>();
   registry.add<EnemyInvadingFarmer>();
   registry.add<ThrownBombScript>();
   registry.add<PearScript>();

@@ -319,7 +319,8 @@ furrow::Routine EnemyHealthScript::Stun(float stunDuration) {
     furrow::Ref<furrow::Animator> pose(entity().getComponentInChildren<furrow::Animator>());
     ++throwerHolds;
     ranged->setEnabled(false);
-    if (pose) pose->speed = 0.f;
+    // A thrower that died during the earlier phases keeps its death clip running: it must end.
+    if (pose && !dead) pose->speed = 0.f;
     co_await furrow::wait::seconds(stunDuration);
     if (--throwerHolds == 0 && held) {
       held->setEnabled(true);

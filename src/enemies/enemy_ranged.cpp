@@ -239,7 +239,7 @@ void EnemyRanged::onCollisionEnter(const furrow::CollisionEvent& e) {
   Entity* other = e.other.get();
   if (!other) return;
   if (HurtsByTouch() && ps && other->getComponentInParent<PlayerScript>() == ps.get())
-    ps->TakeDamage(damage / 2);
+    ps->TakeDamage(damage / 2, &entity());
   if (lunging && other->compareTag("Wall")) EndLunge();
 }
 

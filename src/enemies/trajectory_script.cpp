@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "battle/danger_area.h"
 #include "enemies/enemy_health_script.h"
 #include "enemies/enemy_ranged.h"
 #include "platform/anim/animator.h"
@@ -25,6 +26,25 @@ void TrajectoryScript::onCreate() {
     // half its length out, it begins at the release point and reaches `range` units away.
     transform().setPosition(startingPosition + transform().up() * (range * 0.5f));
   }
+  LayDanger();
+}
+
+void TrajectoryScript::LayDanger() {
+  furrow::Entity* mark = transform().find("Danger");
+  danger = mark ? mark->getComponent<DangerArea>() : nullptr;
+  if (!danger) return;
+  // The strip's own axes lie flat; the mark wants its forward along the floor and its place at the start.
+  Vec3 along = transform().up();
+  along.y = 0.f;
+  if (glm::dot(along, along) <= 0.f) return;
+  mark->transform().setPosition(startingPosition);
+  mark->transform().setRotation(furrow::lookRotation(glm::normalize(along)));
+  danger->length = range;
+  danger->setEnabled(true);
+}
+
+DangerArea* TrajectoryScript::Danger() const {
+  return danger.get();
 }
 
 bool TrajectoryScript::ThrowerDown() const {
@@ -64,4 +84,5 @@ void TrajectoryScript::visitFields(furrow::FieldVisitor& v) {
   v.state("er", er);
   v.state("ehs", ehs);
   v.state("fired", fired);
+  v.state("danger", danger);
 }

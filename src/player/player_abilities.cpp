@@ -161,8 +161,8 @@ void PlayerAbilities::onTriggerEnter(const furrow::TriggerEvent& e) {
     OpenAngelChoice(e.other.get());
   } else if (tag == "EnemyBullet") {
     const furrow::Entity* other = e.other.get();
-    if (const EnemyShot* shot = other ? other->getComponentInParent<EnemyShot>() : nullptr)
-      farmhand().TakeDamage(shot->ShotDamage());
+    if (EnemyShot* shot = other ? other->getComponentInParent<EnemyShot>() : nullptr)
+      farmhand().TakeDamage(shot->ShotDamage(), shot->ShotEntity());
   }
 }
 

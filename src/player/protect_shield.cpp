@@ -20,7 +20,7 @@ void ProtectShield::onTriggerEnter(const furrow::TriggerEvent& e) {
   // projectile, never whatever the projectile was placed under.
   furrow::Entity* target = other;
   if (EnemyShot* shot = other->getComponentInParent<EnemyShot>()) {
-    if (auto* c = dynamic_cast<furrow::Component*>(shot)) target = &c->entity();
+    target = shot->ShotEntity();
   } else {
     while (furrow::Entity* parent = target->transform().parent()) {
       if (parent->layer() != furrow::layers::kEnemyProjectile) break;

@@ -2,12 +2,15 @@
 // hurt through its own trigger handler, the goo a projectile leaves where the farmhand stood (half the
 // damage, whole numbers, for its lifespan), and the protection shield stopping what flies at it.
 
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "battle/danger_area.h"
 #include "enemies/damaging_goo_script.h"
 #include "enemies/ranged_world.h"
+#include "platform/physics/collider.h"
 #include "player/protect_shield.h"
 
 namespace enemy_test {
@@ -74,6 +77,13 @@ TEST(EnemyProjectile, TheProtectionShieldStopsItAndTheFarmhandIsSpared) {
   w.seconds(2.f);
   EXPECT_FALSE(ref) << "stopped and gone";
   EXPECT_EQ(w.health(), start);
+
+  // Only a projectile switched off goes: its script switched off alone leaves it where it is.
+  EnemyBulletScript* kept = w.throwShot("Enemies/ThrowerClod", Vec3(5, 1, 6), Vec3(0, 0, 1), 1, 0.f);
+  furrow::EntityRef keptRef = kept->entity().ref();
+  kept->setEnabled(false);
+  w.frames(2);
+  EXPECT_TRUE(keptRef);
 }
 
 TEST(EnemyProjectile, GooLeftWhereTheFarmhandStoodHurtsForHalfInWholeNumbersThenDries) {
@@ -102,6 +112,12 @@ TEST(EnemyProjectile, GooLeftWhereTheFarmhandStoodHurtsForHalfInWholeNumbersThen
     EXPECT_GE(scale, 0.5f);
     EXPECT_LE(scale, 1.5f);
     EXPECT_EQ(goo[0]->transform().localScale().x, goo[0]->transform().localScale().z);
+    // Its danger mark reaches over the puddle's edge, and no farther than its corners.
+    const auto* mark = goo[0]->getComponent<DangerArea>();
+    ASSERT_NE(mark, nullptr);
+    const furrow::Bounds box = puddle->coll->bounds();
+    EXPECT_GE(mark->radius, std::min(box.extents.x, box.extents.z));
+    EXPECT_LE(mark->radius, glm::length(Vec3(box.extents.x, 0.f, box.extents.z)));
 
     // The farmhand steps in: bitten for half, each time its invulnerability lets it.
     const int start = w.health();

@@ -188,6 +188,44 @@ TEST_F(Thrower, AStunHoldsItStillThenSwitchesItOffWithItsPoseFrozen) {
   EXPECT_FALSE(ehs->IsStunned());
 }
 
+TEST(ThrowerLunge, ALungingThrowerRushesAtAFarmhandInSightAndNotThroughAWall) {
+  for (bool wall : {false, true}) {
+    SCOPED_TRACE(wall ? "behind a wall" : "in sight");
+    RangedWorld w;
+    w.player->transform().setPosition(Vec3(0, 0, -2));
+    if (wall) w.box(w.room, "Hedge", Vec3(0, 1, 0.5f), Vec3(6, 2, 0.6f), layers::kWall)->setTag("Wall");
+    Entity* e = w.spawnAsset("Enemies/Thrower", Vec3(0, 0, 3));
+    auto* r = e->getComponent<EnemyRanged>();
+    r->canRoam = false;
+    r->enemyBullet.resolved = nullptr;  // the rush alone
+    r->canLunge = true;
+    r->lungeTimer = 0.3f;
+    r->lungeTravelTimer = 0.5f;
+    const int start = w.health();
+    bool lunged = false;
+    int ended = 0;
+    float closest = 1e9f;
+    for (int f = 0; f < 45 * 3; ++f) {
+      const bool was = r->lunging;
+      w.frames(1);
+      lunged = lunged || r->lunging;
+      ended += was && !r->lunging;
+      closest = std::min(closest, glm::length(e->transform().position() - w.player->transform().position()));
+    }
+    if (wall) {
+      EXPECT_FALSE(lunged);
+      EXPECT_GT(closest, 4.5f) << "it stays where it was";
+      EXPECT_EQ(w.health(), start);
+    } else {
+      EXPECT_TRUE(lunged);
+      EXPECT_GE(ended, 1) << "a cycle ends";
+      EXPECT_LT(closest, 1.2f) << "the rush carries it to the farmhand";
+      EXPECT_EQ(start - w.health(), r->damage / 2)
+          << "and its touch hurts (once: the farmhand stays hurt here)";
+    }
+  }
+}
+
 TEST_F(Thrower, ItWandersALittleAroundItsPlace) {
   Entity* e = w.spawnAsset("Enemies/Thrower", Vec3(0, 0, 6));
   ASSERT_TRUE(e->getComponent<EnemyRanged>()->canRoam);

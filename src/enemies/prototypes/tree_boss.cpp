@@ -48,7 +48,7 @@ void Tree_Boss::Strike() {
     engine().instantiate(*TreeBranch.resolved, point);
   else
     noShootPoint.Wait(*this, "Tree_Boss", "no shoot point or branch for a strike");
-  if (PlayerScript::player) PlayerScript::player->TakeDamage(kStrikeDamage);
+  if (PlayerScript::player) PlayerScript::player->TakeDamage(kStrikeDamage, &entity());
 }
 
 void Tree_Boss::Shoot() {
