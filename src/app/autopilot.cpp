@@ -460,9 +460,10 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
   const bool danger = margin < 0.f || lungerLinedUp || onHazard;
   const bool keepRunning = runDirection_ != Vec3(0.f) && margin < kSafeMargin;
   // Cornered (an escape that goes nowhere, against a wall with an enemy at its side): stand and throw
-  // for a while, as a person would, rather than press into the wall for ever. Thorns under it still send
-  // it running; a lunger lining up does not (pinned by a crowd, trying to step off its line for ever,
-  // it would never throw again), and a rush set off is still side-stepped where there is room.
+  // for a while, as a person would, rather than press into the wall for ever. Thorns under it still
+  // send it running. A lunger lined up does not: one that pins the farmhand in a corner aims at it all
+  // the time, and running from it there goes nowhere either (a rush already set off is sidestepped
+  // above).
   const bool cornered = frame < holdGroundUntil_ && !onHazard;
   if ((danger || running || keepRunning) && !cornered) {
     approach_ = false;

@@ -138,25 +138,37 @@ TEST(AutopilotDecisions, StandsToThrowAtASafeDistanceAndRunsFromCloseEnemies) {
   EXPECT_EQ(p.decide(s, 201).kind, Kind::Stand);
 }
 
-// Pinned against a wall by a chaser that stands touching it, running away goes nowhere: after a while
-// the player stands and throws, then tries running again.
+// Pinned against a wall by an enemy that stands touching it, running away goes nowhere: after a while
+// the player stands and throws, then tries running again. A lunger pinning it in a corner aims at it all
+// the time (its rushes cannot move it closer), and stays lined up through the stand: the player stands
+// all the same, else it ran on the spot for ever and neither side was ever hurt again.
 TEST(AutopilotDecisions, ACorneredPlayerStandsToThrowThenRunsAgain) {
-  Hands h;
-  Autopilot& p = h.pilot;
-  Seen s = battle();
-  s.enemies = {enemyAt({0, 0, 0.9f})};
-  long long frame = 10;
-  for (int i = 0; i <= Autopilot::kStuckFrames; ++i)
-    ASSERT_EQ(p.decide(s, frame++).kind, Kind::Move) << "decision " << i << ": still trying to get away";
-  Decision d = p.decide(s, frame++);
-  EXPECT_EQ(d.kind, Kind::Stand);
-  EXPECT_EQ(d.why, "cornered: throw");
-  for (int i = 1; i < Autopilot::kHoldGroundFrames - 1; ++i) ASSERT_EQ(p.decide(s, frame++).kind, Kind::Stand);
-  frame += 2;
-  EXPECT_EQ(p.decide(s, frame).kind, Kind::Move) << "the stand is over: it tries again";
-  // A farmhand that gets away counts afresh.
-  s.player = Vec3(3, 0, 0);
-  EXPECT_EQ(p.decide(s, frame + 1).kind, Kind::Move);
+  const struct {
+    const char* enemy;
+    Seen::Enemy pinning;
+  } cases[] = {
+      {"a chaser", enemyAt({0, 0, 0.9f})},
+      {"a lunger lined up", enemyAt({0.5f, 0, 0.75f}, {-0.55f, 0, -0.83f}, true, 6.75f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.enemy);
+    Hands h;
+    Autopilot& p = h.pilot;
+    Seen s = battle();
+    s.enemies = {c.pinning};
+    long long frame = 10;
+    for (int i = 0; i <= Autopilot::kStuckFrames; ++i)
+      ASSERT_EQ(p.decide(s, frame++).kind, Kind::Move) << "decision " << i << ": still trying to get away";
+    Decision d = p.decide(s, frame++);
+    EXPECT_EQ(d.kind, Kind::Stand);
+    EXPECT_EQ(d.why, "cornered: throw");
+    for (int i = 1; i < Autopilot::kHoldGroundFrames - 1; ++i) ASSERT_EQ(p.decide(s, frame++).kind, Kind::Stand) << i;
+    frame += 2;
+    EXPECT_EQ(p.decide(s, frame).kind, Kind::Move) << "the stand is over: it tries again";
+    // A farmhand that gets away counts afresh.
+    s.player = Vec3(3, 0, 0);
+    EXPECT_EQ(p.decide(s, frame + 1).kind, Kind::Move);
+  }
 }
 
 TEST(AutopilotDecisions, StepsOffTheLineOfALungerThatAimsAtIt) {

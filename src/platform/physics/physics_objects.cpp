@@ -93,6 +93,8 @@ void PhysicsWorld::Impl::makeOwnObject(ColliderRecord& r) {
   r.pose = pose;
   r.velocity = Vec3(0.f);
   world.addCollisionObject(r.object.get(), groupOf(r.tag.layer), maskOf(r.tag.layer));
+  // A static collider sleeps: its bounds stay as they are until it moves (syncIn).
+  if (!r.body) r.object->forceActivationState(ISLAND_SLEEPING);
 }
 
 void PhysicsWorld::Impl::removeOwnObject(ColliderRecord& r) {
@@ -272,7 +274,8 @@ void PhysicsWorld::Impl::syncIn(float dt, bool forQueries) {
     if (samePlace(pose, r.pose)) continue;
     r.object->setWorldTransform(toBt(pose) * shapeOffset(r.collider->shapeDesc(pose.scale)));
     r.pose = pose;
-    if (forQueries) world.updateSingleAabb(r.object.get());
+    // A sleeping static collider's bounds move with it now; the others' are updated by the step.
+    if (forQueries || !r.body) world.updateSingleAabb(r.object.get());
   }
 }
 

@@ -87,6 +87,12 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 PhysicsWorld::Impl::Impl(Engine& e)
     : engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  // Static colliders sleep and their bounds are brought up to date only when they move, so a step
+  // updates the bounds of what is awake alone.
+  world.setForceUpdateAllAabbs(false);
+  // New pairs are found once a step, the tree of moving objects against itself and the static tree,
+  // instead of a search for every object whose bounds moved.
+  broadphase.m_deferedcollide = true;
   world.setGravity(btVector3(0, -9.81f, 0));
   // Process-wide in Bullet: every world of the game combines materials this way.
   gCalculateCombinedRestitutionCallback = &averageRestitution;

@@ -11,6 +11,7 @@
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/physics_records.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/sweep_world.h"
 
 namespace furrow {
 
@@ -37,9 +38,9 @@ struct PhysicsWorld::Impl {
   physics_detail::PairFilter filter;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
-  btDbvtBroadphase broadphase;
+  physics_detail::SweepBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  physics_detail::SweepWorld world;
   std::vector<std::unique_ptr<physics_detail::ColliderRecord>> colliders;
   std::vector<std::unique_ptr<physics_detail::BodyRecord>> bodies;
   std::vector<std::unique_ptr<physics_detail::ColliderRecord>> leftDuringDelivery;

@@ -108,6 +108,36 @@ INSTANTIATE_TEST_SUITE_P(Speeds, ThinWallTest,
                          ::testing::Values(ThinWallCase{20.f, 0.2f, 1.f}, ThinWallCase{20.f, 0.05f, 1.f},
                                            ThinWallCase{60.f, 0.05f, 1.f}, ThinWallCase{60.f, 0.1f, 0.2f}));
 
+// A fast ball whose layer meets walls but not its own kind (as the thrown weapons) is swept only through
+// the part of the broadphase that can hold a wall for it. A thin wall stops it wherever the broadphase
+// keeps that wall: with what stays put (standing a while), or with what moves (moved into its way just
+// now, or carried by a kinematic body).
+TEST(ThinWalls, AFastBallThatMeetsOnlyWallsIsStoppedWhereverTheWallIsKept) {
+  constexpr float kSpeed = 60.f, kThickness = 0.1f, kRadius = 0.1f;
+  const struct {
+    const char* wall;
+    bool moved, kinematic;
+  } cases[] = {{"standing", false, false}, {"moved into its way", true, false}, {"on a kinematic body", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wall);
+    physics_test::World w;
+    Entity* wall = w.box("Wall", c.moved ? Vec3(5, 0, 20) : Vec3(5, 0, 0), Vec3(kThickness, 4, 4));
+    if (c.kinematic) wall->addComponent<furrow::RigidBody>()->setKinematic(true);
+    // Others of its kind on the move, so that the moving part of the broadphase is never empty.
+    for (int i = 0; i < 4; ++i)
+      w.ball("Other", Vec3(-4, 0, 3.f * float(i) - 6.f), kRadius, furrow::layers::kPet)
+          ->getComponent<furrow::RigidBody>()
+          ->setVelocity(Vec3(0, 0, 1));
+    // A step's travel (1.2) from in front of the wall to beyond it.
+    Entity* ball = w.ball("Ball", Vec3(5.f - kThickness / 2.f - kRadius - 0.5f, 0, 0), kRadius, furrow::layers::kPet);
+    w.steps(5);
+    if (c.moved) wall->transform().setPosition(Vec3(5, 0, 0));
+    ball->getComponent<furrow::RigidBody>()->setVelocity(Vec3(kSpeed, 0, 0));
+    w.steps(10);
+    EXPECT_LT(ball->transform().position().x, 5.f - kThickness / 2.f);
+  }
+}
+
 TEST_F(ContactEvents, TriggerEnterAndExitReachBothSidesOnce) {
   Entity* zone = w.triggerSphere("Zone", Vec3(3, 0, 0), 1.f);
   w.log(zone, "zone");
