@@ -51,8 +51,7 @@ void ValueTextScript::PlaceNow() {
   furrow::ui::RectTransform* r = rectTrans ? rectTrans.get() : entity().getComponent<furrow::ui::RectTransform>();
   const furrow::Camera* cam = furrow::Camera::main(engine());
   if (!r || !cam) return;
-  r->setScreenPosition(furrow::Vec2(cam->worldToScreenPoint(lastPos)));
-  r->setAnchoredPosition(r->anchoredPosition + offset);
+  r->setScreenPosition(furrow::Vec2(cam->worldToScreenPoint(lastPos)), offset);
 }
 
 void ValueTextScript::onLateUpdate() { PlaceNow(); }

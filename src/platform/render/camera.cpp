@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstring>
+
 #include "platform/core/engine.h"
 #include "platform/render/screen.h"
 
@@ -27,19 +29,48 @@ Camera* Camera::main(const Engine& engine) {
   return tagged ? tagged : any;
 }
 
+Mat4 Camera::viewMatrixAt(const Vec3& position, const Quat& rotation) {
+  const Mat4 rigid = glm::translate(Mat4(1.f), position) * glm::mat4_cast(rotation);
+  return glm::scale(Mat4(1.f), Vec3(1.f, 1.f, -1.f)) * glm::inverse(rigid);
+}
+
 Mat4 Camera::viewMatrix() const {
   const Transform& t = transform();
-  const Mat4 rigid = glm::translate(Mat4(1.f), t.position()) * glm::mat4_cast(t.rotation());
-  return glm::scale(Mat4(1.f), Vec3(1.f, 1.f, -1.f)) * glm::inverse(rigid);
+  return viewMatrixAt(t.position(), t.rotation());
 }
 
 Mat4 Camera::projectionMatrix(float aspect) const {
   return glm::perspective(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
 }
 
+namespace {
+/// Bit for bit the same (a memo must not take -0 for 0, nor miss a NaN that is kept).
+template <class T>
+bool same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 Vec3 Camera::worldToScreenPoint(const Vec3& world, const Vec2& screen) const {
-  const Vec4 clip = projectionMatrix(screen.x / screen.y) * viewMatrix() * Vec4(world, 1.f);
-  const float depth = glm::dot(world - transform().position(), transform().forward());
+  const Transform& t = transform();
+  const Vec3 position = t.position();
+  const Quat rotation = t.rotation();
+  ProjectionMemo& m = memo_;
+  if (!m.valid || !same(m.position, position) || !same(m.rotation, rotation) ||
+      !same(m.fieldOfView, fieldOfView) || !same(m.nearClipPlane, nearClipPlane) ||
+      !same(m.farClipPlane, farClipPlane) || !same(m.screen, screen)) {
+    m.position = position;
+    m.rotation = rotation;
+    m.fieldOfView = fieldOfView;
+    m.nearClipPlane = nearClipPlane;
+    m.farClipPlane = farClipPlane;
+    m.screen = screen;
+    m.worldToClip = projectionMatrix(screen.x / screen.y) * viewMatrixAt(position, rotation);
+    m.forward = rotation * Vec3(0, 0, 1);
+    m.valid = true;
+  }
+  const Vec4 clip = m.worldToClip * Vec4(world, 1.f);
+  const float depth = glm::dot(world - position, m.forward);
   if (std::abs(clip.w) < 1e-7f) return Vec3(screen * 0.5f, depth);
   const Vec2 ndc = Vec2(clip) / clip.w;
   return Vec3((ndc * 0.5f + 0.5f) * screen, depth);

@@ -50,6 +50,21 @@ class Camera : public Component {
   template <class>
   friend class EnabledList;
   EnabledSlot enabledSlot_;
+
+  /// The world-to-clip matrix of the last screen point, and what it was made from: the health bars and
+  /// the damage numbers ask for hundreds of points a frame through a camera that has not moved.
+  struct ProjectionMemo {
+    Vec3 position{0.f};
+    Quat rotation = identityRotation();
+    float fieldOfView = 0.f, nearClipPlane = 0.f, farClipPlane = 0.f;
+    Vec2 screen{0.f};
+    Mat4 worldToClip{1.f};
+    Vec3 forward{0.f};
+    bool valid = false;
+  };
+  mutable ProjectionMemo memo_;
+  /// viewMatrix() for a camera standing at `position` turned by `rotation`.
+  static Mat4 viewMatrixAt(const Vec3& position, const Quat& rotation);
 };
 
 }  // namespace furrow

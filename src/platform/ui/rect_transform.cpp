@@ -1,5 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
+#include <cstring>
+
 #include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
 
@@ -81,14 +83,53 @@ void RectTransform::syncWithin(const Rect& parent) {
   synced_ = true;
 }
 
+namespace {
+/// The inverse of the last parent matrix inverted: the health bars and damage numbers of a canvas all
+/// have the same parent, which does not move while they are placed. Kept by its bits, so that the
+/// answer is always the one glm::inverse gives.
+const Mat4& inverseOf(const Mat4& m) {
+  thread_local Mat4 last(0.f), inverse(0.f);
+  thread_local bool valid = false;
+  if (!valid || std::memcmp(&last, &m, sizeof(Mat4)) != 0) {
+    last = m;
+    inverse = glm::inverse(m);
+    valid = true;
+  }
+  return inverse;
+}
+}  // namespace
+
+void RectTransform::moveToScreenPoint(Vec2 screen, RectTransform& p, const Rect& parent) {
+  syncWithin(parent);
+  // Transform::position and setPosition, with the parent's matrix made once and its inverse kept.
+  const Mat4 toWorld = p.transform().localToWorldMatrix();
+  const Vec3 old = Vec3(toWorld * Vec4(transform().localPosition(), 1.f));
+  transform().setLocalPosition(Vec3(inverseOf(toWorld) * Vec4(Vec3(screen, old.z), 1.f)));
+  syncWithin(parent);
+}
+
 void RectTransform::setScreenPosition(Vec2 screen) {
   // Moving does not resize the parent: its rectangle serves both syncs.
   RectTransform* p = parentRect();
-  const Rect parent = p ? p->rect() : Rect{};
-  if (p) syncWithin(parent);
-  const Vec3 old = transform().position();
-  transform().setPosition(Vec3(screen, old.z));
-  if (p) syncWithin(parent);
+  if (!p) {
+    const Vec3 old = transform().position();
+    transform().setPosition(Vec3(screen, old.z));
+    return;
+  }
+  moveToScreenPoint(screen, *p, p->rect());
+}
+
+void RectTransform::setScreenPosition(Vec2 screen, Vec2 offset) {
+  RectTransform* p = parentRect();
+  if (!p) {
+    setScreenPosition(screen);
+    anchoredPosition += offset;
+    return;
+  }
+  const Rect parent = p->rect();
+  moveToScreenPoint(screen, *p, parent);
+  anchoredPosition += offset;
+  syncWithin(parent);
 }
 
 std::array<Vec3, 4> RectTransform::worldCorners() const {

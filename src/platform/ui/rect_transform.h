@@ -52,6 +52,9 @@ class RectTransform : public Component {
   /// Puts the pivot at a screen point (as a world-to-screen point for a health bar); anchoredPosition
   /// follows.
   void setScreenPosition(Vec2 screen);
+  /// The same, then moves it by `offset` canvas units (setAnchoredPosition(anchoredPosition + offset)),
+  /// working the parent's rectangle out once for all three syncs.
+  void setScreenPosition(Vec2 screen, Vec2 offset);
   /// Puts the entity's local position where the anchors say; done by every setter and by the layout
   /// pass each frame (a parent's size may have changed). A move made directly on the transform since the
   /// last sync (by game code or an animation curve) is first taken into anchoredPosition.
@@ -65,6 +68,9 @@ class RectTransform : public Component {
   void visitFields(FieldVisitor& v) override;
 
  private:
+  /// Moves the pivot to `screen` within `parent`, the rectangle of `p`.
+  void moveToScreenPoint(Vec2 screen, RectTransform& p, const Rect& parent);
+
   Vec2 lastSynced_{0.f};
   bool synced_ = false;
 };
