@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -67,6 +68,11 @@ Entity* firstInTree(Entity& e, F&& match) {
 }
 
 }  // namespace
+
+std::size_t Engine::nextServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
 
 Engine::Engine(std::filesystem::path assetDir)
     : store_(KeyValueStore::openInMemory(log_)), routines_(time_), templates_(*this, std::move(assetDir)) {}

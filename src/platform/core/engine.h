@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -73,16 +74,15 @@ class Engine {
   /// that layer is not running (headless runs have no renderer). Not owned.
   template <class T>
   T* service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    const std::size_t slot = serviceSlot<std::remove_cv_t<T>>();
+    return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
   }
   /// Registers (or with nullptr removes) the service of type T.
   template <class T>
   void setService(T* s) {
-    if (s)
-      services_[std::type_index(typeid(T))] = s;
-    else
-      services_.erase(std::type_index(typeid(T)));
+    const std::size_t slot = serviceSlot<std::remove_cv_t<T>>();
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    services_[slot] = const_cast<std::remove_cv_t<T>*>(s);
   }
 
   // --- the frame ---
@@ -182,7 +182,15 @@ class Engine {
   };
   std::vector<SlottedSubsystem> subsystems_;  // in frame order
   std::optional<FramePhase> phase_;
-  std::map<std::type_index, void*> services_;
+  /// Services by the slot of their type: asked for hundreds of times a frame (the screen size of every
+  /// health bar and damage number), so a look-up is an index, not a search by type name.
+  std::vector<void*> services_;
+  static std::size_t nextServiceSlot();
+  template <class T>
+  static std::size_t serviceSlot() {
+    static const std::size_t slot = nextServiceSlot();
+    return slot;
+  }
   std::vector<Entity*> roots_;
   std::vector<SlotId> fixedList_, updateList_, lateList_, pendingStarts_;
   std::vector<EntityRef> destroyQueue_;
