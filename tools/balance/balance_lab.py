@@ -113,9 +113,11 @@ def game_arguments(job):
     return args
 
 
-def job_command(job, furrow="furrow"):
-    """The shell line (bash) of a job: a fresh data folder, the game, one JSON document on stdout."""
-    game = " ".join(shlex.quote(a) for a in [furrow] + game_arguments(job))
+def job_command(job, furrow="furrow", assets=None):
+    """The shell line (bash) of a job: a fresh data folder, the game (with the content folder `assets`
+    when given, e.g. an edited copy), one JSON document on stdout."""
+    extra = ["--assets", str(assets)] if assets else []
+    game = " ".join(shlex.quote(a) for a in [furrow] + game_arguments(job) + extra)
     tag = shlex.quote(json.dumps(asdict(job) | {"name": job.name}, separators=(",", ":")))
     return (
         f'd=$(mktemp -d) && {{ {game} --data-dir "$d" --report "$d/r.json" --log-file /dev/null '
@@ -158,7 +160,7 @@ class Progress:
         self.stream.flush()
 
 
-def run_jobs(jobs, out_dir, furrow, workers=None, progress=True):
+def run_jobs(jobs, out_dir, furrow, workers=None, progress=True, assets=None):
     """Runs the jobs on `workers` local processes (all cores by default); each result goes to
     out_dir/reports/<job>.json. Returns the results, in job order."""
     reports = pathlib.Path(out_dir) / "reports"
@@ -167,7 +169,7 @@ def run_jobs(jobs, out_dir, furrow, workers=None, progress=True):
     results = {}
 
     def one(job):
-        done = subprocess.run(job_command(job, furrow), shell=True, executable="/bin/bash",
+        done = subprocess.run(job_command(job, furrow, assets), shell=True, executable="/bin/bash",
                               capture_output=True, text=True)
         docs = parse_documents(done.stdout)
         result = docs[0] if docs else {"job": asdict(job) | {"name": job.name}, "exit": done.returncode, "report": None}
@@ -175,7 +177,9 @@ def run_jobs(jobs, out_dir, furrow, workers=None, progress=True):
         return job, result
 
     with ThreadPoolExecutor(max_workers=workers or os.cpu_count() or 1) as pool:
-        for future in as_completed([pool.submit(one, j) for j in jobs]):
+        # Careers first: they are the long jobs, and started last they would leave the other cores idle.
+        order = sorted(jobs, key=lambda j: j.kind != "career")
+        for future in as_completed([pool.submit(one, j) for j in order]):
             job, result = future.result()
             results[job] = result
             if bar:

@@ -37,7 +37,9 @@ CHAPTERS = {
         'layouts': ['FourPillars', 'HayRow', 'Corral', 'Crates', 'Switchback', 'Cross', 'Diagonal', 'Pond'],
         'leads': [],
         'base': (3, {'Chaser': 3, 'Lunger': 2, 'Sower': 2}),
-        'tiers': [(1 / 2, 1, {'Chaser': 2, 'Sower': 1, 'Thrower': 2})],
+        'tiers': [(1 / 3, 1, {'Chaser': 2, 'Lunger': 1, 'Sower': 1}),
+                  (1 / 2, 1, {'Chaser': 2, 'Sower': 1, 'Thrower': 2}),
+                  (3 / 4, 1, {'Chaser': 2, 'Lunger': 1, 'Thrower': 1})],
     },
     2: {
         'name': 'CuttingTies',
@@ -51,9 +53,9 @@ CHAPTERS = {
         'layouts': ['HayRow', 'Switchback', 'Hedgerows', 'Lanes', 'Grid', 'Ring', 'Scattered', 'Stream'],
         'mirror': True,
         'leads': ['Scarecrow', 'Scarecrow', 'Scarecrow', None],
-        'base': (3, {'Chaser': 2, 'Lunger': 2, 'Sower': 1, 'Thrower': 1, 'Scarecrow': 2, 'GooThrower': 1}),
-        'tiers': [(1 / 3, 1, {'Chaser': 1, 'Lunger': 2, 'Thrower': 1, 'Scarecrow': 1, 'GooThrower': 1}),
-                  (2 / 3, 1, {'Lunger': 1, 'Sower': 1, 'Scarecrow': 2})],
+        'base': (3, {'Chaser': 3, 'Lunger': 2, 'Sower': 2, 'Thrower': 1, 'Scarecrow': 1, 'GooThrower': 1}),
+        'tiers': [(1 / 2, 1, {'Chaser': 1, 'Lunger': 2, 'Thrower': 1, 'Scarecrow': 1, 'GooThrower': 1}),
+                  (5 / 6, 1, {'Lunger': 1, 'Sower': 1, 'Scarecrow': 2})],
     },
     3: {
         'name': 'TemporaryRespite',

@@ -46,6 +46,7 @@ class Selection(unittest.TestCase):
         self.assertEqual(doc["job"]["name"], "c2-s3-400x2000")
         self.assertEqual(doc["exit"], 1)
         self.assertIsNone(doc["report"])
+        self.assertIn("--assets '/tmp/my rooms'", lab.job_command(job, "furrow", "/tmp/my rooms"))
         career = lab.job_command(lab.Job("career", 4, runs=20), "furrow")
         self.assertIn("--meta all --runs 20 --seed 4", career)
         self.assertNotIn("--scene", career)
