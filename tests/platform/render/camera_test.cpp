@@ -62,6 +62,41 @@ TEST_F(CameraTest, ScreenPointsFollowTheEngineScreen) {
   w.engine.setService<furrow::Screen>(nullptr);
 }
 
+// The camera keeps its projection between points; every change of what it is made from must show at
+// the next point: it is where a camera that was never asked before puts it.
+TEST_F(CameraTest, APointAfterTheCameraChangedIsThatOfAFreshCamera) {
+  struct Change {
+    const char* what;
+    void (*apply)(Camera&, Vec2&);
+  };
+  const Change changes[] = {
+      {"moved", [](Camera& c, Vec2&) { c.transform().setPosition({1.f, 2.5f, -3.f}); }},
+      {"turned", [](Camera& c, Vec2&) { c.transform().setEulerAngles({30.f, 10.f, 0.f}); }},
+      {"its parent moved",
+       [](Camera& c, Vec2&) {
+         furrow::Entity* rig = c.engine().createEntity("Rig");
+         c.entity().transform().setParent(rig, false);
+         rig->transform().setPosition({0.f, 4.f, 0.f});
+       }},
+      {"field of view", [](Camera& c, Vec2&) { c.fieldOfView = 35.f; }},
+      {"screen", [](Camera&, Vec2& screen) { screen = Vec2(1000.f, 500.f); }},
+  };
+  const Vec3 world(0.7f, -0.4f, 9.f);
+  for (const Change& change : changes) {
+    Camera* c = camera({0, 0, 0}, {0, 0, 0}, "Untagged");
+    Vec2 screen(720, 1280);
+    const Vec3 before = c->worldToScreenPoint(world, screen);
+    change.apply(*c, screen);
+    Camera* fresh = camera(c->transform().position(), {0, 0, 0}, "Untagged");
+    fresh->transform().setRotation(c->transform().rotation());
+    fresh->fieldOfView = c->fieldOfView;
+    const Vec3 seen = c->worldToScreenPoint(world, screen);
+    const Vec3 expected = fresh->worldToScreenPoint(world, screen);
+    EXPECT_LT(glm::length(seen - expected), 1e-3f) << change.what;
+    EXPECT_GT(glm::length(seen - before), 1e-2f) << change.what << " moves the point";
+  }
+}
+
 TEST_F(CameraTest, MainCameraIsTheTaggedOneThenAnyEnabledOne) {
   EXPECT_EQ(Camera::main(w.engine), nullptr);
   Camera* plain = camera({0, 0, 0}, {0, 0, 0}, "Untagged");

@@ -129,6 +129,37 @@ TEST_F(UiTest, ReferenceCanvasScalesToTheScreenAndAnchorsPlaceRectangles) {
   EXPECT_NEAR(bar->worldCorners()[0].y, 2960.f - 200.f, 1e-3f);
 }
 
+// Rectangles of different parents put at screen points one after another, as the health bars and the
+// damage numbers are: each lands on its point (plus its offset in canvas units), whichever parent
+// was placed in last, and a parent that moved is seen at once.
+TEST_F(UiTest, RectanglesPutAtScreenPointsLandThereWhateverTheirParent) {
+  Entity* canvas = build(R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+    "children": [{"name": "Number", "components": [{"type": "RectTransform", "sizeDelta": [100, 50]}]},
+                 {"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [600, 600],
+                  "anchoredPosition": [200, 300]}],
+                  "children": [{"name": "Bar", "components": [{"type": "RectTransform", "pivot": [0, 0.5]}]}]}]})");
+  auto* number = canvas->transform().find("Number")->getComponent<RectTransform>();
+  auto* panel = canvas->transform().find("Panel")->getComponent<RectTransform>();
+  auto* bar = canvas->transform().find("Panel/Bar")->getComponent<RectTransform>();
+  auto at = [](RectTransform* r) { return Vec2(r->transform().position()); };
+  const Vec2 offset(40.f, 100.f);  // canvas units: 20 and 50 pixels
+  struct Step {
+    RectTransform* r;
+    Vec2 screen;
+  };
+  for (const Step& s : {Step{number, {100, 200}}, Step{bar, {300, 900}}, Step{number, {500, 100}},
+                        Step{bar, {50, 60}}}) {
+    s.r->setScreenPosition(s.screen, offset);
+    EXPECT_NEAR(glm::length(at(s.r) - (s.screen + offset * 0.5f)), 0.f, 1e-3f);
+  }
+  panel->setAnchoredPosition({-100.f, 0.f});
+  bar->setScreenPosition(Vec2(300, 900));
+  EXPECT_NEAR(glm::length(at(bar) - Vec2(300, 900)), 0.f, 1e-3f) << "after its parent moved";
+  frame();  // the layout pass keeps what the placing made of anchoredPosition
+  EXPECT_NEAR(glm::length(at(bar) - Vec2(300, 900)), 0.f, 1e-3f);
+  EXPECT_NEAR(glm::length(at(number) - (Vec2(500, 100) + offset * 0.5f)), 0.f, 1e-3f);
+}
+
 TEST_F(UiTest, APressGoesToTheTopmostButtonOnlyAndClicksOnRelease) {
   Entity* canvas = build(kTwoButtons);
   auto* probe = canvas->getComponent<Probe>();
