@@ -438,6 +438,10 @@ long long GameApp::runHeadless() {
                            : untilScriptDone ? kAutoplayFrameLimit
                                              : kDefaultHeadlessFrames;
   long long ran = 0;
+  // The safety limit holds for each run: a run that stalls (the built-in player and an enemy that can
+  // never meet) stops the launch after its hour rather than taking every later run's hour too.
+  long long runStart = 0;
+  int endedBefore = autopilot_ ? autopilot_->runsEnded() : 0;
   while (ran < frames && !e.quitRequested()) {
     const float dt = replayFrameTime(ran).value_or(kHeadlessFrameSeconds);
     e.runFrame(dt);
@@ -445,6 +449,16 @@ long long GameApp::runHeadless() {
     ++ran;
     crashIfAsked(ran);
     if (untilRunOver && runOver()) break;
+    if (untilRunOver && autopilot_) {
+      if (autopilot_->runsEnded() != endedBefore) {
+        endedBefore = autopilot_->runsEnded();
+        runStart = ran;
+      } else if (ran - runStart > kAutoplayFrameLimit) {
+        e.log().warning("furrow: run " + std::to_string(endedBefore + 1) +
+                        " of the built-in player did not end within an hour of play; stopping");
+        break;
+      }
+    }
     if (untilScriptDone && script_->finished()) break;
   }
   if (untilRunOver && ran >= frames)

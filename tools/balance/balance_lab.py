@@ -202,7 +202,7 @@ def read_results(paths):
 
 
 COLUMNS = ["job", "kind", "loadout", "chapter", "seed", "run", "power", "health", "exit", "stageReached", "maxStage",
-           "cleared", "died", "kills", "level", "gameSeconds", "killedRoom", "killedBy", "abilities",
+           "cleared", "died", "ended", "kills", "level", "gameSeconds", "killedRoom", "killedBy", "abilities",
            "damageTaken", "roomSeconds"]
 
 
@@ -224,7 +224,7 @@ def table_rows(results):
                 row |= {
                     "chapter": run["chapter"], "power": loadout.get("power"), "health": loadout.get("health"),
                     "stageReached": run["stageReached"], "maxStage": run["maxStage"], "cleared": run["cleared"],
-                    "died": run["died"], "kills": run["kills"], "level": run["level"],
+                    "died": run["died"], "ended": run.get("ended", True), "kills": run["kills"], "level": run["level"],
                     "gameSeconds": round(run["gameSeconds"], 2), "killedRoom": killed.get("room", ""),
                     "killedBy": killed.get("by", ""), "abilities": run.get("abilities", []),
                     "damageTaken": run.get("damageTaken", {}),
@@ -243,7 +243,10 @@ def summarise(rows):
     played = [r for r in rows if "stageReached" in r]
     battles = [r for r in played if r["kind"] == "battle"]
     out = {"jobs": len({r["job"] for r in rows}), "runs": len(played),
-           "failedJobs": sorted({r["job"] for r in rows if r["exit"] != 0 or "stageReached" not in r})}
+           "failedJobs": sorted({r["job"] for r in rows if r["exit"] != 0 or "stageReached" not in r}),
+           # Runs the game stopped before they ended (a stall: the safety limit of an hour of play).
+           "unendedRuns": [f"{r['job']} run {r['run']} (chapter {r['chapter']}, stage {r['stageReached']})"
+                           for r in played if not r["ended"]]}
 
     # Per chapter and loadout ("first", "400x2000"): the first-run loadout first.
     chapters = []
@@ -346,6 +349,8 @@ def write_summary(summary, out_dir):
     lines = [f"# Balance sweep: {summary['runs']} runs in {summary['jobs']} jobs", ""]
     if summary["failedJobs"]:
         lines += [f"Jobs whose game failed: {', '.join(summary['failedJobs'])}", ""]
+    if summary.get("unendedRuns"):
+        lines += [f"Runs that did not end: {', '.join(summary['unendedRuns'])}", ""]
     if summary["chapters"]:
         lines += ["| chapter | loadout | runs | clear rate | median stage |", "|---|---|---|---|---|"]
         lines += [f"| {d['chapter']} | {d['loadout']} | {d['runs']} | {d['clearRate']:.0%} | {d['medianStage']} |"

@@ -60,9 +60,10 @@ class Merging(unittest.TestCase):
 
     def test_every_run_is_a_row_and_a_failed_game_is_kept_and_named(self):
         self.assertEqual(len(self.results), 5)
-        self.assertEqual(len(self.rows), 4 + 3)
-        self.assertEqual(self.summary["runs"], 6)
+        self.assertEqual(len(self.rows), 4 + 4)
+        self.assertEqual(self.summary["runs"], 7)
         self.assertEqual(self.summary["failedJobs"], ["c1-s3-first"])
+        self.assertEqual(self.summary["unendedRuns"], ["career-s7-r3 run 4 (chapter 2, stage 9)"])
 
     def test_chapters_clear_rates_and_power(self):
         [first, strong] = self.summary["chapters"]
