@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "enemies/enemy_health_script.h"
+#include "enemies/lunge_sight.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_agent.h"
@@ -18,9 +19,6 @@ using furrow::Vec3;
 
 namespace {
 
-// The sight line for a lunge runs this high above the roots of the enemy and the farmhand (both stand
-// on the floor), so that it meets the farmhand's body and not the floor's edge beneath it.
-constexpr float kSightHeight = 0.5f;
 // Height above the floor at which created objects appear.
 constexpr float kObjectHeight = 0.5f;
 // Knock-back of a lunge that ends against a wall, and how long the enemy is then stunned.
@@ -113,18 +111,7 @@ void EnemyChase::onUpdate() {
   if (!canLunge) return;  // a cycle in progress waits where it is
 
   if (!lunging) {
-    if (!target) return;
-    auto* physics = engine().service<furrow::PhysicsWorld>();
-    if (!physics) return;
-    const Vec3 lift(0.f, kSightHeight, 0.f);
-    const Vec3 from = transform().position() + lift;
-    const Vec3 toward = target->transform().position() + lift - from;
-    if (glm::dot(toward, toward) <= 0.f) return;
-    const auto hit = physics->raycast(from, toward, lungeDetectionRange,
-                                      furrow::layers::mask(furrow::layers::kWall, furrow::layers::kPlayer));
-    if (!hit) return;
-    Entity* seen = hit->body ? &hit->body->entity() : hit->entity.get();
-    if (seen != target && hit->entity.get() != target) return;
+    if (!target || !SeesToLunge(entity(), *target, lungeDetectionRange)) return;
     lunging = true;
     if (agent) agent->setStopped(true);
     if (anim) anim->setTrigger("idle");

@@ -6,8 +6,10 @@
 
 #include "battle/battle_run.h"
 #include "enemies/enemy_bullet_script.h"
+#include "enemies/throw_burst.h"
 #include "enemies/enemy_chase.h"
 #include "enemies/enemy_health_script.h"
+#include "enemies/lunge_sight.h"
 #include "enemies/trajectory_script.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
@@ -24,8 +26,6 @@ using furrow::Vec3;
 
 namespace {
 
-// The sight line for a lunge runs this high above the feet of the thrower and the farmhand.
-constexpr float kSightHeight = 0.5f;
 // A wander move aims this far at most from where the thrower stands, and takes the walkable point
 // nearest to that aim within the search reach.
 constexpr float kWanderReach = 4.f;
@@ -129,18 +129,7 @@ void EnemyRanged::Lunge(float dt) {
   if (!canLunge) return;  // a cycle in progress waits where it is
   Entity* target = ps ? &ps->entity() : nullptr;
   if (!lunging) {
-    if (!target) return;
-    auto* physics = engine().service<furrow::PhysicsWorld>();
-    if (!physics) return;
-    const Vec3 lift(0.f, kSightHeight, 0.f);
-    const Vec3 from = transform().position() + lift;
-    const Vec3 toward = target->transform().position() + lift - from;
-    if (glm::dot(toward, toward) <= 0.f) return;
-    const auto hit = physics->raycast(from, toward, lungeDetectionRange,
-                                      furrow::layers::mask(furrow::layers::kWall, furrow::layers::kPlayer));
-    if (!hit) return;
-    Entity* seen = hit->body ? &hit->body->entity() : hit->entity.get();
-    if (seen != target && hit->entity.get() != target) return;
+    if (!target || !SeesToLunge(entity(), *target, lungeDetectionRange)) return;
     lunging = true;
     if (agent) agent->setStopped(true);
     if (anim) anim->setTrigger("idle");
@@ -218,21 +207,7 @@ void EnemyRanged::EndThrow() {
 }
 
 furrow::Routine EnemyRanged::ContinuousThrow(int numberOfThrows) {
-  int count = 0, previous = 0;
-  thrown = 0;
-  for (;;) {
-    if (count >= numberOfThrows - 1) {
-      thrown = 0;
-      rangedCountdown = rangedTimer;
-      co_return;
-    }
-    if (thrown != previous) {
-      count += 1;
-      previous += 1;
-      if (anim) anim->setTrigger("throw");
-    }
-    co_await furrow::wait::nextFrame();
-  }
+  return ThrowBurst(thrown, rangedCountdown, rangedTimer, anim, numberOfThrows);
 }
 
 void EnemyRanged::onCollisionEnter(const furrow::CollisionEvent& e) {

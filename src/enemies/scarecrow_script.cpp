@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "enemies/enemy_bullet_script.h"
+#include "enemies/throw_burst.h"
 #include "enemies/enemy_health_script.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
@@ -137,21 +138,7 @@ void ScarecrowScript::EndThrow() {
 }
 
 furrow::Routine ScarecrowScript::ContinuousThrow(int numberOfThrows) {
-  int count = 0, previous = 0;
-  thrown = 0;
-  for (;;) {
-    if (count >= numberOfThrows - 1) {
-      thrown = 0;
-      rangedCountdown = rangedTimer;
-      co_return;
-    }
-    if (thrown != previous) {
-      count += 1;
-      previous += 1;
-      if (anim) anim->setTrigger("throw");
-    }
-    co_await furrow::wait::nextFrame();
-  }
+  return ThrowBurst(thrown, rangedCountdown, rangedTimer, anim, numberOfThrows);
 }
 
 void ScarecrowScript::visitFields(furrow::FieldVisitor& v) {
