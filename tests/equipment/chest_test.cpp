@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -161,6 +163,9 @@ TEST_F(ChestPanelTest, TooFewCrystalsInTheShopShowTheWarningAndChangeNothing) {
   w.engine.setService(&data);
   w.engine.setStore(furrow::KeyValueStore::openFile(folder / "prefs.sqlite3", w.engine.log()));
   w.launch();
+  // Tells the parent the menu is up: the stop comes while chests are being bought, however slow the
+  // launch (under the sanitizers it takes longer than the stop's whole window).
+  std::ofstream(folder / "child-ready").put('1');
   for (;;) {
     w.get<ShopPurchase>(kChests + "NormalChest")->PurchaseCheck();
     w.frames(2);
@@ -187,9 +192,12 @@ TEST(ChestCrash, AStopAtAnyMomentKeepsTheCrystalsAndTheItemsTogether) {
   }
   std::mt19937 delays(7);
   for (int kill = 0; kill < 6; ++kill) {
+    std::filesystem::remove(folder / "child-ready");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) openAndEquipForever(folder.path());
+    for (int waited = 0; waited < 600 && !std::filesystem::exists(folder / "child-ready"); ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(300 + delays() % 400));
     ::kill(child, SIGKILL);
     int status = 0;
