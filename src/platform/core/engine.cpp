@@ -39,12 +39,19 @@ class RemapVisitor final : public ReferenceVisitor {
   const Remap& remap_;
 };
 
+/// A walk of the tree, depth first, where nothing runs that could change it (setting flags, collecting,
+/// remapping): no copy of each entity's children, which would cost an allocation for every entity with any.
 template <class F>
-void forEachInTree(Entity& e, F&& f) {
+void forEachInFixedTree(Entity& e, F&& f) {
   f(e);
-  const std::vector<Entity*> children = e.transform().children();
-  for (Entity* c : children)
-    forEachInTree(*c, f);
+  for (Entity* c : e.transform().children())
+    forEachInFixedTree(*c, f);
+}
+
+/// Takes `e` out of `list` (a parent's children or the roots), keeping the order of the rest. It is in
+/// there once; a search that stops there and one move of the rest, rather than a pass over them all.
+void eraseOne(std::vector<Entity*>& list, const Entity* e) {
+  if (const auto it = std::find(list.begin(), list.end(), e); it != list.end()) list.erase(it);
 }
 
 /// The same walk for looking only, over the active part of the tree: nothing changes under it, so the
@@ -157,7 +164,7 @@ Entity* Engine::cloneTree(const Entity& src, Entity* parent, bool prototype, Rem
 
 void Engine::remapReferences(Entity& copyRoot, const Remap& remap) {
   RemapVisitor v(remap);
-  forEachInTree(copyRoot, [&](Entity& e) {
+  forEachInFixedTree(copyRoot, [&](Entity& e) {
     for (auto& c : e.components_)
       c->visitFields(v);
   });
@@ -276,9 +283,9 @@ void Engine::reparent(Entity& e, Entity* parent, bool keepWorldPose) {
   const Quat rot = e.transform_.rotation();
   const Vec3 scale = e.transform_.lossyScale();
   if (Entity* old = e.transform_.parent_)
-    std::erase(old->transform_.children_, &e);
+    eraseOne(old->transform_.children_, &e);
   else
-    std::erase(roots_, &e);
+    eraseOne(roots_, &e);
   e.transform_.parent_ = nullptr;
   if (parent) e.persistent_ = false;
   placeNewRoot(&e, parent);
@@ -293,7 +300,7 @@ void Engine::reparent(Entity& e, Entity* parent, bool keepWorldPose) {
 
 void Engine::destroy(Entity* e) {
   if (!e || e->destroyPending_ || e->prototype_) return;
-  forEachInTree(*e, [](Entity& x) { x.destroyPending_ = true; });
+  forEachInFixedTree(*e, [](Entity& x) { x.destroyPending_ = true; });
   destroyQueue_.push_back(EntityRef(e));
 }
 
@@ -305,7 +312,7 @@ void Engine::destroy(Component* c) {
 
 void Engine::destroyNow(Entity& e) {
   std::vector<Entity*> tree;
-  forEachInTree(e, [&](Entity& x) { tree.push_back(&x); });
+  forEachInFixedTree(e, [&](Entity& x) { tree.push_back(&x); });
   for (Entity* x : tree) {
     x->destroyPending_ = true;
     for (auto& c : x->components_)
@@ -318,9 +325,9 @@ void Engine::destroyNow(Entity& e) {
         c->onDestroy();
       }
   if (Entity* p = e.transform_.parent_)
-    std::erase(p->transform_.children_, &e);
+    eraseOne(p->transform_.children_, &e);
   else
-    std::erase(roots_, &e);
+    eraseOne(roots_, &e);
   e.transform_.parent_ = nullptr;
   freeTree(e);
   routines_.sweep();
