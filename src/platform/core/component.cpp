@@ -19,14 +19,15 @@ Engine& Component::engine() const {
   return entity_->engine();
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyPending_ && entity_ && entity_->activeInHierarchy() &&
-         !entity_->isDestroyPending();
+void Component::refreshActiveAndEnabled() {
+  activeAndEnabled_ = enabled_ && !destroyPending_ && entity_ && entity_->activeInHierarchy() &&
+                      !entity_->isDestroyPending();
 }
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  refreshActiveAndEnabled();
   if (!entity_ || entity_->isPrototype()) return;
   if (enabled)
     engine().activateComponent(*this);

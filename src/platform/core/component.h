@@ -84,7 +84,7 @@ class Component {
   /// Enables or disables; onEnable/onDisable run at once when the effective state changes.
   void setEnabled(bool enabled);
   /// Enabled and on an entity that is active in the hierarchy, and not being destroyed.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return activeAndEnabled_; }
   bool isDestroyPending() const { return destroyPending_; }
 
   // --- hooks ---
@@ -135,6 +135,11 @@ class Component {
   bool enableCalled_ = false;
   bool destroyPending_ = false;
   bool startQueued_ = false;
+  /// isActiveAndEnabled(), worked out again by the engine whenever what it depends on changes (the
+  /// enabled flag, either destroy, the entity's activity in the hierarchy): every hook dispatch and
+  /// many scripts ask for it, thousands of times a frame, and it is set a few dozen times.
+  bool activeAndEnabled_ = false;
+  void refreshActiveAndEnabled();
 };
 
 /// Declares a component type's name inside its class body: FURROW_COMPONENT(PlayerAttributes).

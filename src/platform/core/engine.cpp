@@ -118,6 +118,7 @@ void Engine::attachComponent(Entity& e, std::unique_ptr<Component> c, const Comp
   c->type_ = &type;
   c->id_ = objects_.addComponent(c.get());
   c->sequence_ = nextSequence_++;
+  c->refreshActiveAndEnabled();
   if (!e.prototype_) {
     if (type.hooks & kHookFixedUpdate) fixedList_.push_back(c->id_);
     if (type.hooks & kHookUpdate) updateList_.push_back(c->id_);
@@ -223,6 +224,7 @@ void Engine::refreshHierarchy(Entity& e) {
   const bool now = e.activeSelf_ && !e.destroyPending_ && (!parent || parent->activeInHierarchy_);
   if (now != e.activeInHierarchy_) {
     e.activeInHierarchy_ = now;
+    refreshComponentStates(e);
     // Hooks may add components or change the hierarchy; walk by index and re-check as we go.
     for (std::size_t i = 0; i < e.components_.size(); ++i) {
       Component& c = *e.components_[i];
@@ -250,6 +252,11 @@ void Engine::refreshHierarchy(Entity& e) {
   }
   for (std::size_t i = 0; i < n; ++i)
     if (children[i]->transform_.parent_ == &e) refreshHierarchy(*children[i]);
+}
+
+void Engine::refreshComponentStates(Entity& e) {
+  for (auto& c : e.components_)
+    c->refreshActiveAndEnabled();
 }
 
 void Engine::activateComponent(Component& c) {
@@ -300,13 +307,17 @@ void Engine::reparent(Entity& e, Entity* parent, bool keepWorldPose) {
 
 void Engine::destroy(Entity* e) {
   if (!e || e->destroyPending_ || e->prototype_) return;
-  forEachInFixedTree(*e, [](Entity& x) { x.destroyPending_ = true; });
+  forEachInFixedTree(*e, [](Entity& x) {
+    x.destroyPending_ = true;
+    refreshComponentStates(x);
+  });
   destroyQueue_.push_back(EntityRef(e));
 }
 
 void Engine::destroy(Component* c) {
   if (!c || c->destroyPending_ || c->entity_->prototype_) return;
   c->destroyPending_ = true;
+  c->refreshActiveAndEnabled();
   destroyComponentQueue_.push_back(Ref<Component>(c));
 }
 
@@ -315,6 +326,7 @@ void Engine::destroyNow(Entity& e) {
   forEachInFixedTree(e, [&](Entity& x) { tree.push_back(&x); });
   for (Entity* x : tree) {
     x->destroyPending_ = true;
+    refreshComponentStates(*x);
     for (auto& c : x->components_)
       deactivateComponent(*c);
   }

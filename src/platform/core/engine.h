@@ -157,6 +157,8 @@ class Engine {
   void placeNewRoot(Entity* e, Entity* parent);
   void setActive(Entity& e, bool active);
   void refreshHierarchy(Entity& e);
+  /// Every component of `e` works out isActiveAndEnabled() again (its activity or destroy changed).
+  static void refreshComponentStates(Entity& e);
   void activateComponent(Component& c);
   void deactivateComponent(Component& c);
   void reparent(Entity& e, Entity* parent, bool keepWorldPose);

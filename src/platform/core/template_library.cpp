@@ -356,7 +356,7 @@ Entity* TemplateLoader::buildNode(const Json& node, Entity* parent, const std::s
       engine_.attachComponent(*e, std::move(c), *type);
       if (auto en = cj.find("enabled"); en != cj.end()) {
         if (en->is_boolean())
-          raw->enabled_ = en->get<bool>();
+          raw->setEnabled(en->get<bool>());  // a prototype's: no hooks
         else
           error(path, typeName + ".enabled: expected true or false");
       }
