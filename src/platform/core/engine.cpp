@@ -54,16 +54,6 @@ void eraseOne(std::vector<Entity*>& list, const Entity* e) {
   if (const auto it = std::find(list.begin(), list.end(), e); it != list.end()) list.erase(it);
 }
 
-/// The same walk for looking only, over the active part of the tree: nothing changes under it, so the
-/// children need no copy, and below an inactive entity every entity is inactive too.
-template <class F>
-void visitActiveTree(const Entity& e, F&& f) {
-  if (!e.activeInHierarchy()) return;
-  f(e);
-  for (const Entity* c : e.transform().children())
-    visitActiveTree(*c, f);
-}
-
 /// The first active entity of the tree, depth first, that is not being destroyed and `match`es.
 template <class F>
 Entity* firstInTree(Entity& e, F&& match) {
@@ -128,28 +118,57 @@ void Engine::attachComponent(Entity& e, std::unique_ptr<Component> c, const Comp
 }
 
 void Engine::placeNewRoot(Entity* e, Entity* parent) {
-  if (parent) {
-    e->transform_.parent_ = parent;
-    parent->transform_.children_.push_back(e);
-  } else {
+  if (parent)
+    linkChild(*e, *parent);
+  else
     roots_.push_back(e);
-  }
+}
+
+void Engine::linkChild(Entity& child, Entity& parent) {
+  child.transform_.parent_ = &parent;
+  parent.transform_.children_.push_back(&child);
+  parent.countTagsUp(child.tagsInTree_, 1);
+}
+
+void Engine::unlinkChild(Entity& child) {
+  Entity* parent = child.transform_.parent_;
+  if (!parent) return;
+  eraseOne(parent->transform_.children_, &child);
+  child.transform_.parent_ = nullptr;
+  parent->countTagsUp(child.tagsInTree_, -1);
+}
+
+std::uint32_t Engine::tagNumberOf(const std::string& tag) {
+  return tagNumbers_.try_emplace(tag, std::uint32_t(tagNumbers_.size())).first->second;
+}
+
+std::optional<std::uint32_t> Engine::tagNumber(std::string_view tag) const {
+  const auto it = tagNumbers_.find(tag);
+  return it == tagNumbers_.end() ? std::nullopt : std::optional(it->second);
+}
+
+void Engine::retag(Entity& e, std::string tag) {
+  const std::uint32_t n = tagNumberOf(tag);
+  e.tag_ = std::move(tag);
+  if (n == e.tagNumber_) return;
+  e.countTagUp(e.tagNumber_, -1);
+  e.countTagUp(n, 1);
+  e.tagNumber_ = n;
 }
 
 Entity* Engine::cloneTree(const Entity& src, Entity* parent, bool prototype, Remap& remap) {
   Entity* e = newEntity(prototype);
   e->name_ = src.name_;
   e->tag_ = src.tag_;
+  e->tagNumber_ = src.tagNumber_;
+  e->countTagUp(e->tagNumber_, 1);
   e->layer_ = src.layer_;
   e->activeSelf_ = src.activeSelf_;
   e->persistent_ = src.persistent_;
   e->transform_.localPosition_ = src.transform_.localPosition_;
   e->transform_.localRotation_ = src.transform_.localRotation_;
   e->transform_.localScale_ = src.transform_.localScale_;
-  if (parent) {
-    e->transform_.parent_ = parent;
-    parent->transform_.children_.push_back(e);
-  }
+  if (parent) linkChild(*e, *parent);
   remap.entities[&src] = e;
   for (const auto& c : src.components_) {
     if (c->destroyPending_) continue;
@@ -289,11 +308,10 @@ void Engine::reparent(Entity& e, Entity* parent, bool keepWorldPose) {
   const Vec3 pos = e.transform_.position();
   const Quat rot = e.transform_.rotation();
   const Vec3 scale = e.transform_.lossyScale();
-  if (Entity* old = e.transform_.parent_)
-    eraseOne(old->transform_.children_, &e);
+  if (e.transform_.parent_)
+    unlinkChild(e);
   else
     eraseOne(roots_, &e);
-  e.transform_.parent_ = nullptr;
   if (parent) e.persistent_ = false;
   placeNewRoot(&e, parent);
   if (keepWorldPose) {
@@ -336,11 +354,10 @@ void Engine::destroyNow(Entity& e) {
         c->created_ = false;
         c->onDestroy();
       }
-  if (Entity* p = e.transform_.parent_)
-    eraseOne(p->transform_.children_, &e);
+  if (e.transform_.parent_)
+    unlinkChild(e);
   else
     eraseOne(roots_, &e);
-  e.transform_.parent_ = nullptr;
   freeTree(e);
   routines_.sweep();
 }
@@ -406,18 +423,37 @@ Entity* Engine::find(std::string_view nameOrPath) const {
   return nullptr;
 }
 
+// A tree in which no entity has the tag is not walked: the walk is the one it always was, less the
+// trees it would have found nothing in ("Untagged" is not counted: those walks see every tree).
+Entity* Engine::firstWithTag(Entity& e, std::uint32_t tag) const {
+  if (!e.activeInHierarchy_ || (tag != 0 && !e.treeHoldsTag(tag))) return nullptr;
+  if (!e.destroyPending_ && e.tagNumber_ == tag) return &e;
+  for (Entity* c : e.transform_.children_)
+    if (Entity* found = firstWithTag(*c, tag)) return found;
+  return nullptr;
+}
+
+void Engine::collectWithTag(Entity& e, std::uint32_t tag, std::vector<Entity*>& out) const {
+  if (!e.activeInHierarchy_ || (tag != 0 && !e.treeHoldsTag(tag))) return;
+  if (!e.destroyPending_ && e.tagNumber_ == tag) out.push_back(&e);
+  for (Entity* c : e.transform_.children_)
+    collectWithTag(*c, tag, out);
+}
+
 Entity* Engine::findWithTag(std::string_view tag) const {
+  const std::optional<std::uint32_t> n = tagNumber(tag);
+  if (!n) return nullptr;  // no entity ever had it
   for (Entity* r : roots_)
-    if (Entity* found = firstInTree(*r, [&](const Entity& e) { return e.tag_ == tag; })) return found;
+    if (Entity* found = firstWithTag(*r, *n)) return found;
   return nullptr;
 }
 
 std::vector<Entity*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<Entity*> out;
+  const std::optional<std::uint32_t> n = tagNumber(tag);
+  if (!n) return out;
   for (Entity* r : roots_)
-    visitActiveTree(*r, [&](const Entity& e) {
-      if (!e.destroyPending_ && e.tag_ == tag) out.push_back(const_cast<Entity*>(&e));
-    });
+    collectWithTag(*r, *n, out);
   return out;
 }
 

@@ -155,6 +155,14 @@ class Engine {
   Entity* cloneTree(const Entity& src, Entity* parent, bool prototype, Remap& remap);
   void remapReferences(Entity& copyRoot, const Remap& remap);
   void placeNewRoot(Entity* e, Entity* parent);
+  /// Puts `child` (a root of no list) last among `parent`'s children, or takes it out of them.
+  void linkChild(Entity& child, Entity& parent);
+  void unlinkChild(Entity& child);
+  /// Gives `e` the tag `tag` (and its number), counted in the trees above it.
+  void retag(Entity& e, std::string tag);
+  /// The number of a tag, numbered as first seen ("Untagged" is 0); none for a tag no entity ever had.
+  std::optional<std::uint32_t> tagNumber(std::string_view tag) const;
+  std::uint32_t tagNumberOf(const std::string& tag);
   void setActive(Entity& e, bool active);
   void refreshHierarchy(Entity& e);
   /// Every component of `e` works out isActiveAndEnabled() again (its activity or destroy changed).
@@ -167,6 +175,10 @@ class Engine {
   void freeTree(Entity& e);
   void processDestroys();
   void processSceneChange();
+  /// The first entity of the tree, depth first, that is active, not being destroyed and tagged `tag`;
+  /// every one of them, in that order.
+  Entity* firstWithTag(Entity& e, std::uint32_t tag) const;
+  void collectWithTag(Entity& e, std::uint32_t tag, std::vector<Entity*>& out) const;
   void runHookList(std::vector<SlotId>& list, void (Component::*hook)());
   void runPhase(FramePhase phase);
   void destroyPrototype(Entity* e) { freeTree(*e); }
@@ -194,6 +206,7 @@ class Engine {
     return slot;
   }
   std::vector<Entity*> roots_;
+  std::map<std::string, std::uint32_t, std::less<>> tagNumbers_{{"Untagged", 0}};
   std::vector<SlotId> fixedList_, updateList_, lateList_, pendingStarts_;
   std::vector<EntityRef> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;

@@ -1,5 +1,7 @@
 #include "platform/core/entity.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 
 namespace furrow {
@@ -9,6 +11,34 @@ Entity::~Entity() = default;
 void Entity::setLayer(int layer) {
   FURROW_ASSERT(layer >= 0 && layer < 32, "layers are 0 to 31");
   layer_ = layer;
+}
+
+void Entity::setTag(std::string tag) {
+  engine_->retag(*this, std::move(tag));
+}
+
+void Entity::countTagUp(std::uint32_t tag, int delta) {
+  if (tag == 0 || delta == 0) return;
+  for (Entity* e = this; e; e = e->transform_.parent()) {
+    std::vector<TagCount>& counts = e->tagsInTree_;
+    auto it = std::find_if(counts.begin(), counts.end(), [&](const TagCount& t) { return t.tag == tag; });
+    if (it == counts.end()) {
+      FURROW_ASSERT(delta > 0, "a tree loses an entity with a tag it never counted");
+      counts.push_back({tag, std::uint32_t(delta)});
+      continue;
+    }
+    FURROW_ASSERT(delta > 0 || it->count >= std::uint32_t(-delta), "a tree loses more tagged entities than it had");
+    it->count = std::uint32_t(std::int64_t(it->count) + delta);
+    if (it->count == 0) {
+      *it = counts.back();
+      counts.pop_back();
+    }
+  }
+}
+
+void Entity::countTagsUp(const std::vector<TagCount>& counts, int sign) {
+  for (const TagCount& t : counts)
+    countTagUp(t.tag, sign * int(t.count));
 }
 
 void Entity::setActive(bool active) {

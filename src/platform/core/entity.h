@@ -4,6 +4,7 @@
 /// Entities are created and destroyed only through the Engine (createEntity, instantiate, destroy), which
 /// owns them. Hold an EntityRef, not an Entity*, across frames.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,7 +34,7 @@ class Entity {
   void setName(std::string name) { name_ = std::move(name); }
   /// Tag string ("Player", "Enemy", "Untagged"...). New entities are "Untagged".
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   /// Physics layer, 0 to 31.
   int layer() const { return layer_; }
@@ -93,10 +94,28 @@ class Entity {
   explicit Entity(Engine& engine) : engine_(&engine), transform_(*this) {}
   Component* addComponentOfType(std::unique_ptr<Component> c, const ComponentType& type);
 
+  /// How many entities of this tree (this one included) have each tag, by the tag's number; "Untagged"
+  /// (number 0) is not counted. Finds by tag skip every tree that holds none.
+  struct TagCount {
+    std::uint32_t tag;
+    std::uint32_t count;
+  };
+  bool treeHoldsTag(std::uint32_t tag) const {
+    for (const TagCount& t : tagsInTree_)
+      if (t.tag == tag) return true;
+    return false;
+  }
+  /// Adds `delta` entities with tag number `tag` to the counts of this tree and of every tree above it.
+  void countTagUp(std::uint32_t tag, int delta);
+  /// Adds (sign 1) or takes away (sign -1) a whole tree's counts in this tree and every tree above it.
+  void countTagsUp(const std::vector<TagCount>& counts, int sign);
+
   Engine* engine_;
   SlotId id_;
   std::string name_;
   std::string tag_ = "Untagged";
+  std::uint32_t tagNumber_ = 0;
+  std::vector<TagCount> tagsInTree_;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;

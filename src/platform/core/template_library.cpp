@@ -285,10 +285,7 @@ Entity* TemplateLoader::buildNode(const Json& node, Entity* parent, const std::s
   } else {
     e = engine_.newEntity(true);
   }
-  if (parent) {
-    e->transform_.parent_ = parent;
-    parent->transform_.children_.push_back(e);
-  }
+  if (parent) engine_.linkChild(*e, *parent);
 
   if (auto n = node.find("name"); n != node.end() && n->is_string()) e->name_ = n->get<std::string>();
   const std::string path = parentPath.empty() ? e->name_ : parentPath + "/" + e->name_;
@@ -305,7 +302,7 @@ Entity* TemplateLoader::buildNode(const Json& node, Entity* parent, const std::s
       if (!v.is_string()) bad("a string");
     } else if (key == "tag") {
       if (v.is_string())
-        e->tag_ = v.get<std::string>();
+        engine_.retag(*e, v.get<std::string>());
       else
         bad("a string");
     } else if (key == "layer") {

@@ -1,5 +1,6 @@
 // What the engine keeps instead of working it out on every ask: each component's isActiveAndEnabled()
-// must follow every change of what it depends on, at once, hooks included.
+// and each tree's count of tagged entities (which lets finds by tag skip trees) must follow every change
+// of what they depend on, at once, hooks included.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -112,6 +113,59 @@ TEST_F(KeptActiveAndEnabled, HooksOfAnEntityGoingAwaySeeItsOtherComponentsAlread
     w.frames(1);
     EXPECT_THAT(seen, ElementsAre(false, false)) << c.what;
   }
+}
+
+/// Finds by tag as they are defined: every active entity not being destroyed, depth first over the roots.
+std::vector<Entity*> walkedWithTag(const furrow::Engine& e, const std::string& tag) {
+  std::vector<Entity*> out;
+  std::function<void(Entity&)> walk = [&](Entity& x) {
+    if (!x.activeInHierarchy()) return;
+    if (!x.isDestroyPending() && x.tag() == tag) out.push_back(&x);
+    for (Entity* c : x.transform().children())
+      walk(*c);
+  };
+  for (Entity* r : e.roots())
+    walk(*r);
+  return out;
+}
+
+TEST(KeptTagCounts, FindsByTagSeeEveryChangeOfTagsAndTrees) {
+  test::PlatformWorld w;
+  furrow::Engine& e = w.engine;
+  const furrow::Template& pack = w.templ("Pack", R"({"name": "Pack", "children": [
+      {"name": "Lead", "tag": "Enemy"}, {"name": "Pup", "children": [{"name": "Tail", "tag": "Enemy"}]}]})");
+  Entity* room = e.createEntity("Room");
+  Entity* pen = e.createEntity("Pen", room);
+  Entity* gate = e.createEntity("Gate", pen);
+  Entity* canvas = e.createEntity("Canvas");
+  Entity* copy = nullptr;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"a tag set deep in a tree", [&] { gate->setTag("Enemy"); }},
+      {"a template copied under a parent", [&] { copy = e.instantiate(pack, pen); }},
+      {"a tagged tree moved to another root", [&] { copy->transform().setParent(canvas); }},
+      {"a tagged tree made a root", [&] { copy->transform().setParent(nullptr); }},
+      {"a tagged tree moved back under a parent", [&] { copy->transform().setParent(gate); }},
+      {"a tag taken away", [&] { gate->setTag("Untagged"); }},
+      {"a tag changed to another", [&] { copy->transform().find("Lead")->setTag("Player"); }},
+      {"a tagged child destroyed", [&] { e.destroy(copy->transform().find("Pup/Tail")); }},
+      {"the frame ended", [&] { w.frames(1); }},
+      {"a tree holding the tag deactivated", [&] { pen->setActive(false); }},
+      {"a tag given to a root", [&] { canvas->setTag("Enemy"); }},
+      {"the tree with tags destroyed", [&] { e.destroy(room); }},
+      {"the frame ended again", [&] { w.frames(1); }},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    for (const char* tag : {"Enemy", "Player", "Untagged", "Nobody"}) {
+      const std::vector<Entity*> expected = walkedWithTag(e, tag);
+      EXPECT_EQ(e.findAllWithTag(tag), expected) << step.what << ": " << tag;
+      EXPECT_EQ(e.findWithTag(tag), expected.empty() ? nullptr : expected.front()) << step.what << ": " << tag;
+    }
+  }
+  EXPECT_EQ(e.findAllWithTag("Enemy"), std::vector<Entity*>{canvas});
 }
 
 }  // namespace
