@@ -1,7 +1,5 @@
 #include "platform/core/transform.h"
 
-#include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
@@ -9,55 +7,9 @@
 
 namespace furrow {
 
-namespace {
-
-bool finite(const Vec3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-}  // namespace
-
-Mat4 localMatrixOf(const Vec3& p, const Quat& q, const Vec3& s) {
-  if (!finite(p) || !finite(Vec3(q.x, q.y, q.z)) || !std::isfinite(q.w) || !finite(s))
-    return glm::translate(Mat4(1.f), p) * glm::mat4_cast(q) * glm::scale(Mat4(1.f), s);
-  // The same sums as glm's, in its order. Of the terms of an entry all but one are zeros (a zero of the
-  // identity times something); a number that is not zero stays what it is when zeros are added to it,
-  // so such an entry is that one term. Only where the term is itself a zero does the sign of the sum
-  // depend on the other zeros': there the whole sum is made.
-  const auto id = [](int k, int j) { return k == j ? 1.f : 0.f; };
-  const glm::mat3 r = glm::mat3_cast(q);
-  // glm::translate: identity columns times p, plus the identity's last column.
-  Vec3 t;
-  for (int j = 0; j < 3; ++j)
-    t[j] = ((id(0, j) * p[0] + id(1, j) * p[1]) + id(2, j) * p[2]) + 0.f;
-  // Times the rotation.
-  Mat4 tr(1.f);
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      const float term = r[i][j];
-      tr[i][j] = term != 0.f ? term : ((id(0, j) * r[i][0] + id(1, j) * r[i][1]) + id(2, j) * r[i][2]) + t[j] * 0.f;
-    }
-    tr[i][3] = ((0.f * r[i][0] + 0.f * r[i][1]) + 0.f * r[i][2]) + 1.f * 0.f;
-  }
-  tr[3] = Vec4(t, 1.f);
-  // Times the scale (its columns are the identity's times s[i], zeros included).
-  Mat4 m;
-  for (int i = 0; i < 3; ++i) {
-    const auto sc = [&](int k) { return (k == i ? 1.f : 0.f) * s[i]; };
-    for (int j = 0; j < 4; ++j) {
-      const float term = tr[i][j] * s[i];
-      m[i][j] = j < 3 && term != 0.f
-                    ? term
-                    : ((tr[0][j] * sc(0) + tr[1][j] * sc(1)) + tr[2][j] * sc(2)) + tr[3][j] * sc(3);
-    }
-  }
-  for (int j = 0; j < 4; ++j)
-    m[3][j] = ((tr[0][j] * 0.f + tr[1][j] * 0.f) + tr[2][j] * 0.f) + tr[3][j] * 1.f;
-  return m;
-}
-
 Mat4 Transform::localToWorldMatrix() const {
-  const Mat4 local = localMatrixOf(localPosition_, localRotation_, localScale_);
+  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.f), localScale_);
   return parent_ ? parent_->transform().localToWorldMatrix() * local : local;
 }
 

@@ -13,10 +13,6 @@ class Entity;
 
 enum class Space { Self, World };
 
-/// translate(p) * rotation(q) * scale(s), to the bit the product of glm's three matrices, made with a
-/// fraction of the work (the world matrices of the hierarchy are made of these, many times a frame).
-Mat4 localMatrixOf(const Vec3& p, const Quat& q, const Vec3& s);
-
 class Transform {
  public:
   explicit Transform(Entity& owner) : owner_(&owner) {}
