@@ -126,6 +126,7 @@ void Engine::placeNewRoot(Entity* e, Entity* parent) {
 
 void Engine::linkChild(Entity& child, Entity& parent) {
   child.transform_.parent_ = &parent;
+  child.transform_.poseChanged();
   parent.transform_.children_.push_back(&child);
   parent.countTagsUp(child.tagsInTree_, 1);
 }
@@ -135,6 +136,7 @@ void Engine::unlinkChild(Entity& child) {
   if (!parent) return;
   eraseOne(parent->transform_.children_, &child);
   child.transform_.parent_ = nullptr;
+  child.transform_.poseChanged();
   parent->countTagsUp(child.tagsInTree_, -1);
 }
 
@@ -318,7 +320,7 @@ void Engine::reparent(Entity& e, Entity* parent, bool keepWorldPose) {
     e.transform_.setPosition(pos);
     e.transform_.setRotation(rot);
     const Vec3 parentScale = parent ? parent->transform_.lossyScale() : Vec3(1.f);
-    e.transform_.localScale_ = scale / glm::max(parentScale, Vec3(1e-6f));
+    e.transform_.setLocalScale(scale / glm::max(parentScale, Vec3(1e-6f)));
   }
   refreshHierarchy(e);
 }

@@ -332,6 +332,7 @@ Entity* TemplateLoader::buildNode(const Json& node, Entity* parent, const std::s
       if (!json::readNumbers(v, &e->transform_.localScale_.x, 3)) bad("[x, y, z]");
     }
   }
+  e->transform_.poseChanged();  // its pose was read straight into it
 
   if (auto comps = node.find("components"); comps != node.end()) {
     if (!comps->is_array()) error(path, "\"components\" must be a list");

@@ -7,14 +7,27 @@
 
 namespace furrow {
 
+void Transform::poseChanged() {
+  if (!worldKept_ && !inverseKept_ && !rotationKept_) return;  // nor anything below
+  worldKept_ = inverseKept_ = rotationKept_ = false;
+  for (Entity* c : children_)
+    c->transform().poseChanged();
+}
+
 Mat4 Transform::localToWorldMatrix() const {
+  if (worldKept_) return world_;
   Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
                glm::scale(Mat4(1.f), localScale_);
-  return parent_ ? parent_->transform().localToWorldMatrix() * local : local;
+  world_ = parent_ ? parent_->transform().localToWorldMatrix() * local : local;
+  worldKept_ = true;
+  return world_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const {
-  return glm::inverse(localToWorldMatrix());
+  if (inverseKept_) return worldInverse_;
+  worldInverse_ = glm::inverse(localToWorldMatrix());
+  inverseKept_ = true;
+  return worldInverse_;
 }
 
 Vec3 Transform::position() const {
@@ -23,20 +36,23 @@ Vec3 Transform::position() const {
 }
 
 void Transform::setPosition(const Vec3& p) {
-  if (!parent_) {
-    localPosition_ = p;
-    return;
-  }
-  localPosition_ = Vec3(parent_->transform().worldToLocalMatrix() * Vec4(p, 1.f));
+  localPosition_ = parent_ ? Vec3(parent_->transform().worldToLocalMatrix() * Vec4(p, 1.f)) : p;
+  poseChanged();
 }
 
 Quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->transform().rotation() * localRotation_) : localRotation_;
+  // Kept at a root too: what is kept below must be kept above, or poseChanged would stop too soon.
+  if (!rotationKept_) {
+    worldRotation_ = parent_ ? glm::normalize(parent_->transform().rotation() * localRotation_) : localRotation_;
+    rotationKept_ = true;
+  }
+  return worldRotation_;
 }
 
 void Transform::setRotation(const Quat& q) {
   localRotation_ =
       parent_ ? glm::normalize(glm::inverse(parent_->transform().rotation()) * q) : glm::normalize(q);
+  poseChanged();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -52,19 +68,23 @@ void Transform::lookAt(const Vec3& worldPoint, const Vec3& worldUp) {
 
 void Transform::rotate(const Vec3& eulerDegrees, Space space) {
   const Quat r = eulerToQuat(eulerDegrees);
-  if (space == Space::Self)
+  if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * r);
-  else
+    poseChanged();
+  } else {
     setRotation(r * rotation());
+  }
 }
 
 void Transform::rotate(const Vec3& axis, float degrees, Space space) {
   if (glm::length(axis) < 1e-6f) return;
   const Quat r = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-  if (space == Space::Self)
+  if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * r);
-  else
+    poseChanged();
+  } else {
     setRotation(r * rotation());
+  }
 }
 
 void Transform::translate(const Vec3& offset, Space space) {

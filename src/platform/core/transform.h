@@ -23,14 +23,26 @@ class Transform {
 
   // --- local pose (relative to the parent) ---
   const Vec3& localPosition() const { return localPosition_; }
-  void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    poseChanged();
+  }
   const Quat& localRotation() const { return localRotation_; }
-  void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    poseChanged();
+  }
   const Vec3& localScale() const { return localScale_; }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    poseChanged();
+  }
   /// Local rotation as Euler angles in degrees.
   Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
-  void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = eulerToQuat(degrees); }
+  void setLocalEulerAngles(const Vec3& degrees) {
+    localRotation_ = eulerToQuat(degrees);
+    poseChanged();
+  }
 
   // --- world pose ---
   Vec3 position() const;
@@ -82,12 +94,26 @@ class Transform {
  private:
   friend class Engine;
   friend class TemplateLoader;
+  /// After a change of the local pose or of the parent: the world pose of this entity and of every one
+  /// below it is made again when next asked for.
+  void poseChanged();
+
   Entity* owner_;
   Entity* parent_ = nullptr;
   std::vector<Entity*> children_;
   Vec3 localPosition_{0.f};
   Quat localRotation_ = identityRotation();
   Vec3 localScale_{1.f};
+  // The world pose as last made, kept until the local pose here or above changes (poseChanged): most
+  // entities ask for their parents' matrices, rotations and inverses many times between two moves of
+  // them. Each is made exactly as it would be without keeping it, so it has the same bits. Whenever one
+  // is not kept, none is kept below it either (poseChanged stops where nothing is kept).
+  mutable Mat4 world_{1.f};
+  mutable Mat4 worldInverse_{1.f};
+  mutable Quat worldRotation_ = identityRotation();
+  mutable bool worldKept_ = false;
+  mutable bool inverseKept_ = false;
+  mutable bool rotationKept_ = false;
 };
 
 }  // namespace furrow
