@@ -68,6 +68,8 @@ class RectTransform : public Component {
   void visitFields(FieldVisitor& v) override;
 
  private:
+  /// True when the size does not depend on the parent's (both anchors at one point, no zero size).
+  bool sizeIgnoresParent() const;
   /// Moves the pivot to `screen` within `parent`, the rectangle of `p`.
   void moveToScreenPoint(Vec2 screen, RectTransform& p, const Rect& parent);
 
