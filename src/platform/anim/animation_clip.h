@@ -37,6 +37,12 @@ struct AnimationCurve {
 
   /// The value at `clipTime` seconds.
   AnimValue sample(float clipTime) const;
+  /// The same as a raw key value (before it is made a value of the property's kind). `next` is the
+  /// index of the first key after the time asked last, kept by the caller between calls: it makes the
+  /// search for the keys around the time cheap. Any value is fine; it is set to the right one.
+  Vec4 sampleRaw(float clipTime, std::size_t& next) const;
+  /// A raw value made a value of the property's kind.
+  AnimValue valueOf(const Vec4& raw) const;
 };
 
 /// One clip: what a state plays.

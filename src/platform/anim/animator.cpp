@@ -193,13 +193,19 @@ bool Animator::applyPose() {
   const unsigned restarts = restarts_;
   // Setting a property may run hooks (an active flag), which may even restart this animator.
   for (std::size_t i = 0; i < bindings_.size(); ++i) {
-    const Binding& b = bindings_[i];
+    Binding& b = bindings_[i];
     Entity* target = b.target.get();
     Component* component = b.component.get();
     if (!target || (!b.curve->component.empty() && !component)) continue;
-    AnimValue value = b.curve->sample(time);
-    if (weight < 1.f) value = blendAnimValues(b.curve->accessor->kind, b.from, value, weight);
-    b.curve->accessor->set(*target, component, value);
+    const AnimatableProperty& property = *b.curve->accessor;
+    const Vec4 raw = b.curve->sampleRaw(time, b.nextKey);
+    if (weight >= 1.f && property.setRaw) {
+      property.setRaw(property.setter, *target, component, raw);
+    } else {
+      AnimValue value = b.curve->valueOf(raw);
+      if (weight < 1.f) value = blendAnimValues(property.kind, b.from, value, weight);
+      property.set(*target, component, value);
+    }
     if (!isActiveAndEnabled() || restarts_ != restarts) return false;
   }
   return true;

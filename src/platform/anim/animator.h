@@ -97,11 +97,13 @@ class Animator : public Component {
 
  private:
   friend class AnimatorListener;
+  friend class AnimationSystem;
   struct Binding {
     const AnimationCurve* curve = nullptr;
     EntityRef target;
     Ref<Component> component;
     AnimValue from;  ///< the value the property had when a crossfade began
+    std::size_t nextKey = 0;  ///< where the curve's keys were found last (AnimationCurve::sampleRaw)
   };
 
   /// Loads `controller` if it changed since the last load; false when there is none.
@@ -120,6 +122,10 @@ class Animator : public Component {
   std::vector<Binding> bindings_;
   /// Counts restarts, so an update notices when an event restarted the animator.
   unsigned restarts_ = 0;
+  /// Where the animation system keeps this animator in its list while it is enabled (kNotListed when
+  /// it is not there), so that leaving the list needs no search.
+  static constexpr std::size_t kNotListed = std::size_t(-1);
+  std::size_t listSlot_ = kNotListed;
   mutable std::set<std::string, std::less<>> warned_;
 };
 

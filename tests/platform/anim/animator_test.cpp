@@ -408,4 +408,31 @@ TEST_F(AnimatorTest, AnEventThatHidesItsEntityEndsTheUpdate) {
   EXPECT_THAT(callNames(), ElementsAre("Hide", "Hide"));
 }
 
+// Animators run in the order they were enabled, also after others left the animation step in the
+// middle of the list and came back: one that comes back runs after the rest.
+TEST_F(AnimatorTest, AnimatorsKeepTheirOrderWhenOthersLeaveAndComeBack) {
+  std::vector<Animator*> all;
+  for (const std::string name : {"A", "B", "C", "D", "E"})
+    all.push_back(w.animated(w.controller("Order" + name, R"({"states": [{"name": "S", "clip": {"length": 0.1,
+        "loop": true, "events": [{"time": 0.05, "operation": "Mark", "string": ")" + name + R"("}]}}]})"),
+                             name));
+  auto frame = [&] {
+    animtest::calls().clear();
+    w.frames(1, 0.1f);
+    return callNames();
+  };
+  EXPECT_THAT(frame(), ElementsAre("A", "B", "C", "D", "E"));
+  all[1]->entity().setActive(false);
+  all[3]->entity().setActive(false);
+  EXPECT_THAT(frame(), ElementsAre("A", "C", "E"));
+  all[1]->entity().setActive(true);
+  EXPECT_THAT(frame(), ElementsAre("A", "C", "E", "B"));
+  e.destroy(&all[0]->entity());
+  all[4]->entity().setActive(false);
+  all[3]->entity().setActive(true);
+  EXPECT_THAT(frame(), ElementsAre("C", "B", "D"));
+  EXPECT_THAT(frame(), ElementsAre("C", "B", "D"));
+  EXPECT_EQ(w.anim->animatorCount(), 3u);
+}
+
 }  // namespace
