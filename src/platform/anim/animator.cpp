@@ -112,6 +112,8 @@ void Animator::onDisable() {
 void Animator::setController(std::string path) {
   controller = std::move(path);
   loadedPath_ = controller;
+  // An event or a pose may change the controller during an update, which still reads the old one.
+  if (updating_ > 0 && asset_) retired_.push_back(std::move(asset_));
   asset_ = nullptr;
   if (!controller.empty()) {
     if (AnimationSystem* system = engine().service<AnimationSystem>())
@@ -129,6 +131,8 @@ bool Animator::ensureController() {
 }
 
 AnimUpdateMode Animator::effectiveUpdateMode() const {
+  // Asked of every animator every frame; most take their controller's.
+  if (updateMode.empty()) return asset_ ? asset_->updateMode : AnimUpdateMode::Scaled;
   if (updateMode == "real") return AnimUpdateMode::Real;
   if (updateMode == "scaled" || !asset_) return AnimUpdateMode::Scaled;
   return asset_->updateMode;
@@ -142,11 +146,11 @@ void Animator::restart() {
 
 void Animator::update(float seconds) {
   if (!isActiveAndEnabled() || !ensureController()) return;
-  // Keeps the controller alive should an event switch this animator to another one.
-  const std::shared_ptr<const AnimationController> playing = asset_;
+  ++updating_;
   AnimatorListener listener(*this);
   playback_.advance(seconds, speed, listener);
   if (listener.alive()) applyPose();
+  if (--updating_ == 0) retired_.clear();
 }
 
 void Animator::bindCurrentState(bool snapshot) {

@@ -117,6 +117,9 @@ class Animator : public Component {
   void warnOnce(const std::string& key, const std::string& message) const;
 
   std::shared_ptr<const AnimationController> asset_;
+  /// Controllers replaced during an update (nested updates counted), kept until it ends.
+  int updating_ = 0;
+  std::vector<std::shared_ptr<const AnimationController>> retired_;
   std::string loadedPath_;
   ControllerPlayback playback_;
   std::vector<Binding> bindings_;

@@ -85,14 +85,23 @@ void RectTransform::sync() {
   syncWithin(p->rect());
 }
 
-void RectTransform::syncWithin(const Rect& parent) {
-  const Vec3 old = transform().localPosition();
-  if (synced_ && Vec2(old) != lastSynced_) anchoredPosition += Vec2(old) - lastSynced_;
+Vec2 RectTransform::anchorPointWithin(const Rect& parent) const {
   const Vec2 boxMin = parent.min + anchorMin * parent.size();
   const Vec2 boxMax = parent.min + anchorMax * parent.size();
-  const Vec2 local = boxMin + (boxMax - boxMin) * pivot + anchoredPosition;
-  transform().setLocalPosition(Vec3(local, old.z));
-  lastSynced_ = local;
+  return boxMin + (boxMax - boxMin) * pivot;
+}
+
+void RectTransform::syncWithin(const Rect& parent) {
+  Vec3 local = transform().localPosition();
+  syncPosition(local, anchorPointWithin(parent));
+  transform().setLocalPosition(local);
+}
+
+void RectTransform::syncPosition(Vec3& local, Vec2 anchorPoint) {
+  if (synced_ && Vec2(local) != lastSynced_) anchoredPosition += Vec2(local) - lastSynced_;
+  const Vec2 placed = anchorPoint + anchoredPosition;
+  local = Vec3(placed, local.z);
+  lastSynced_ = placed;
   synced_ = true;
 }
 
@@ -142,24 +151,33 @@ const Matrices& matricesOf(const Transform& t) {
 }
 }  // namespace
 
-void RectTransform::moveToScreenPoint(Vec2 screen, RectTransform& p, const Rect& parent) {
-  syncWithin(parent);
-  // Transform::position and setPosition, with the parent's matrices kept.
+void RectTransform::moveToScreenPoint(Vec2 screen, const Vec2* offset, RectTransform& p, const Rect& parent) {
+  // A sync, Transform::position and setPosition, a sync, and with an offset the offset added and a third
+  // sync: the same arithmetic in the same order, on a local copy of the position, with the anchor
+  // point (the same for every sync: moving does not resize the parent) and the parent's matrices
+  // worked out once.
+  const Vec2 anchorPoint = anchorPointWithin(parent);
+  Vec3 local = transform().localPosition();
+  syncPosition(local, anchorPoint);
   const Matrices& m = matricesOf(p.transform());
-  const Vec3 old = Vec3(m.toWorld * Vec4(transform().localPosition(), 1.f));
-  transform().setLocalPosition(Vec3(m.toLocal * Vec4(Vec3(screen, old.z), 1.f)));
-  syncWithin(parent);
+  const Vec3 old = Vec3(m.toWorld * Vec4(local, 1.f));
+  local = Vec3(m.toLocal * Vec4(Vec3(screen, old.z), 1.f));
+  syncPosition(local, anchorPoint);
+  if (offset) {
+    anchoredPosition += *offset;
+    syncPosition(local, anchorPoint);
+  }
+  transform().setLocalPosition(local);
 }
 
 void RectTransform::setScreenPosition(Vec2 screen) {
-  // Moving does not resize the parent: its rectangle serves both syncs.
   RectTransform* p = parentRect();
   if (!p) {
     const Vec3 old = transform().position();
     transform().setPosition(Vec3(screen, old.z));
     return;
   }
-  moveToScreenPoint(screen, *p, p->rect());
+  moveToScreenPoint(screen, nullptr, *p, p->rect());
 }
 
 void RectTransform::setScreenPosition(Vec2 screen, Vec2 offset) {
@@ -169,10 +187,7 @@ void RectTransform::setScreenPosition(Vec2 screen, Vec2 offset) {
     anchoredPosition += offset;
     return;
   }
-  const Rect parent = p->rect();
-  moveToScreenPoint(screen, *p, parent);
-  anchoredPosition += offset;
-  syncWithin(parent);
+  moveToScreenPoint(screen, &offset, *p, p->rect());
 }
 
 std::array<Vec3, 4> RectTransform::worldCorners() const {

@@ -408,6 +408,37 @@ TEST_F(AnimatorTest, AnEventThatHidesItsEntityEndsTheUpdate) {
   EXPECT_THAT(callNames(), ElementsAre("Hide", "Hide"));
 }
 
+/// Its "Switch" event replaces the controller its animator plays by one loaded anew from text, so
+/// that the animator holds the last reference to the one playing.
+class Switcher : public furrow::Component {
+  FURROW_COMPONENT(Switcher)
+ public:
+  static void declareOperations(furrow::OperationList<Switcher>& ops) { ops.add("Switch", &Switcher::Switch); }
+  void Switch(const std::string& json) {
+    auto* a = entity().getComponent<Animator>();
+    auto& library = engine().service<furrow::AnimationSystem>()->library();
+    library.loadControllerFromText(a->controller, R"({"states": [{"name": "Gone"}]})");
+    library.loadControllerFromText("Animation/Test/Next", json);
+    a->setController("Animation/Test/Next");
+  }
+};
+
+// An event that gives its animator another controller ends the update of the old one: its later
+// events do not fire, and the new one plays from the next frame, from its start.
+TEST_F(AnimatorTest, AnEventThatSwitchesTheControllerEndsTheOldOnesUpdate) {
+  e.components().add<Switcher>();
+  Animator* a = w.animated(w.controller("Old", R"({"states": [{"name": "S", "clip": {"length": 1, "events": [
+      {"time": 0.1, "operation": "Switch", "string":
+        "{\"states\": [{\"name\": \"New\", \"clip\": {\"length\": 1, \"events\": [{\"time\": 0, \"operation\": \"Mark\", \"string\": \"new\"}]}}]}"},
+      {"time": 0.2, "operation": "Mark", "string": "old"}]}}]})"));
+  a->entity().addComponent<Switcher>();
+  w.frames(1, 0.5f);
+  EXPECT_TRUE(callNames().empty());
+  EXPECT_EQ(a->currentState(), "New");
+  w.frames(1);
+  EXPECT_THAT(callNames(), ElementsAre("new"));
+}
+
 // Animators run in the order they were enabled, also after others left the animation step in the
 // middle of the list and came back: one that comes back runs after the rest.
 TEST_F(AnimatorTest, AnimatorsKeepTheirOrderWhenOthersLeaveAndComeBack) {
