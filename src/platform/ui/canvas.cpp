@@ -41,12 +41,12 @@ namespace {
 /// each rectangle is worked out once, before its children are placed in it.
 void syncTree(Entity& e, const Rect* parent) {
   auto* r = e.getComponent<RectTransform>();
+  if (r && parent) r->syncWithin(*parent);
+  const std::vector<Entity*>& children = e.transform().children();
+  if (children.empty()) return;  // a label: nothing is placed in its rectangle
   Rect own;
-  if (r) {
-    if (parent) r->syncWithin(*parent);
-    own = parent ? r->rectWithin(*parent) : r->rect();
-  }
-  for (Entity* c : e.transform().children())
+  if (r) own = parent ? r->rectWithin(*parent) : r->rect();
+  for (Entity* c : children)
     syncTree(*c, r ? &own : nullptr);
 }
 }  // namespace
