@@ -40,7 +40,7 @@ AnimValue AnimationCurve::valueOf(const Vec4& raw) const {
   return toValue(accessor->kind, raw);
 }
 
-Vec4 AnimationCurve::sampleRaw(float clipTime, std::size_t& next) const {
+Vec4 AnimationCurve::sampleRawSearching(float clipTime, std::size_t& next) const {
   // The first key after clipTime; the key before it is where the segment starts. Time mostly moves on
   // a little each frame, so the key found last time, or the one after it, is tried first.
   if (!isNextKey(times, next, clipTime)) {
@@ -52,10 +52,7 @@ Vec4 AnimationCurve::sampleRaw(float clipTime, std::size_t& next) const {
   const std::size_t i = next;
   if (i == 0) return values.front();
   if (i == times.size() || accessor->kind == AnimValueKind::Bool) return values[i - 1];
-  const float span = times[i] - times[i - 1];
-  const float w = span > 0.f ? (clipTime - times[i - 1]) / span : 1.f;
-  // Rotations interpolate their Euler angles, so a key pair 0 and 360 is one whole turn.
-  return glm::mix(values[i - 1], values[i], w);
+  return between(i, clipTime);
 }
 
 float AnimationClip::clipTime(double position) const {

@@ -158,6 +158,8 @@ void Animator::bindCurrentState(bool snapshot) {
   if (playback_.state() < 0) return;
   const AnimationClip* clip = asset_->states[std::size_t(playback_.state())].clip.get();
   if (!clip) return;
+  // A damage number binds its three curves once, when it is made: one allocation, not three.
+  bindings_.reserve(clip->curves.size());
   for (const AnimationCurve& curve : clip->curves) {
     Entity* target = curve.path.empty() ? &entity() : transform().find(curve.path);
     if (!target) {
