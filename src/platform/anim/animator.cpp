@@ -100,7 +100,7 @@ std::string Animator::validate() const {
 void Animator::onEnable() {
   if (AnimationSystem* system = engine().service<AnimationSystem>()) system->add(*this);
   if (controller != loadedPath_)
-    setController(controller);
+    loadController();
   else
     restart();
 }
@@ -111,6 +111,10 @@ void Animator::onDisable() {
 
 void Animator::setController(std::string path) {
   controller = std::move(path);
+  loadController();
+}
+
+void Animator::loadController() {
   loadedPath_ = controller;
   // An event or a pose may change the controller during an update, which still reads the old one.
   if (updating_ > 0 && asset_) retired_.push_back(std::move(asset_));
@@ -126,7 +130,7 @@ void Animator::setController(std::string path) {
 }
 
 bool Animator::ensureController() {
-  if (controller != loadedPath_) setController(controller);
+  if (controller != loadedPath_) loadController();
   return asset_ != nullptr;
 }
 

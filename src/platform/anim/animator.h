@@ -108,6 +108,8 @@ class Animator : public Component {
 
   /// Loads `controller` if it changed since the last load; false when there is none.
   bool ensureController();
+  /// Loads `controller` and starts it over (setController without the new path).
+  void loadController();
   void restart();
   void bindCurrentState(bool snapshot);
   /// Writes the current state's curves; false when that switched this animator off.
