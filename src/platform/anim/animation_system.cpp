@@ -26,7 +26,7 @@ void AnimationSystem::run(Engine& engine) {
   for (std::size_t i = 0; i < count; ++i) {
     Animator* a = animators_[i].get();
     if (a && a->isActiveAndEnabled())
-      a->update(a->effectiveUpdateMode() == AnimUpdateMode::Real ? real : scaled);
+      a->step(a->effectiveUpdateMode() == AnimUpdateMode::Real ? real : scaled);
   }
   if (removed_) compact();
 }

@@ -149,7 +149,11 @@ void Animator::restart() {
 }
 
 void Animator::update(float seconds) {
-  if (!isActiveAndEnabled() || !ensureController()) return;
+  if (isActiveAndEnabled()) step(seconds);
+}
+
+void Animator::step(float seconds) {
+  if (!ensureController()) return;
   ++updating_;
   AnimatorListener listener(*this);
   playback_.advance(seconds, speed, listener);

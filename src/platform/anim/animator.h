@@ -106,6 +106,8 @@ class Animator : public Component {
     std::size_t nextKey = 0;  ///< where the curve's keys were found last (AnimationCurve::sampleRaw)
   };
 
+  /// update() for an animator known to be active and enabled (the animation step asks first).
+  void step(float seconds);
   /// Loads `controller` if it changed since the last load; false when there is none.
   bool ensureController();
   /// Loads `controller` and starts it over (setController without the new path).
