@@ -11,6 +11,7 @@
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/physics_records.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/round_box_contact.h"
 #include "platform/physics/sweep_world.h"
 
 namespace furrow {
@@ -38,6 +39,7 @@ struct PhysicsWorld::Impl {
   physics_detail::PairFilter filter;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
+  physics_detail::RoundBoxContacts roundBoxContacts;
   physics_detail::SweepBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   physics_detail::SweepWorld world;
