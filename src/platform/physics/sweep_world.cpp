@@ -4,6 +4,16 @@ namespace furrow::physics_detail {
 
 namespace {
 
+/// Gathers the bounds of the leaves whose collision group is in a mask.
+struct LeavesInMask final : btDbvt::ICollide {
+  LeavesInMask(int m, std::vector<btDbvtVolume>& out) : mask(m), bounds(out) {}
+  void Process(const btDbvtNode* leaf) override {
+    if (static_cast<const btDbvtProxy*>(leaf->data)->m_collisionFilterGroup & mask) bounds.push_back(leaf->volume);
+  }
+  int mask;
+  std::vector<btDbvtVolume>& bounds;
+};
+
 /// Hands each leaf the ray reaches to the callback, as Bullet's own broadphase does.
 struct LeafToCallback final : btDbvt::ICollide {
   explicit LeafToCallback(btBroadphaseRayCallback& cb) : callback(cb) {}
@@ -15,13 +25,30 @@ struct LeafToCallback final : btDbvt::ICollide {
 
 void SweepBroadphase::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
                               const btVector3& aabbMin, const btVector3& aabbMax) {
-  if (!staticTreeOnly) {
+  if (!staticTreeOnly_) {
     btDbvtBroadphase::rayTest(from, to, callback, aabbMin, aabbMax);
     return;
   }
   LeafToCallback leaves(callback);
   m_sets[1].rayTestInternal(m_sets[1].m_root, from, to, callback.m_rayDirectionInverse, callback.m_signs,
                             callback.m_lambda_max, aabbMin, aabbMax, m_rayTestStacks[0], leaves);
+}
+
+void SweepBroadphase::sweepStaticTreeOnly(int mask) {
+  staticTreeOnly_ = true;
+  reachable_.clear();
+  if (m_sets[1].m_root) {
+    LeavesInMask gather(mask, reachable_);
+    btDbvt::enumLeaves(m_sets[1].m_root, gather);
+  }
+}
+
+bool SweepBroadphase::reachesStatic(const btVector3& lo, const btVector3& hi) const {
+  for (const btDbvtVolume& v : reachable_)
+    if (lo.x() <= v.Maxs().x() && hi.x() >= v.Mins().x() && lo.y() <= v.Maxs().y() && hi.y() >= v.Mins().y() &&
+        lo.z() <= v.Maxs().z() && hi.z() >= v.Mins().z())
+      return true;
+  return false;
 }
 
 int SweepBroadphase::movingGroups() const {
@@ -44,18 +71,54 @@ void SweepWorld::inSweepStretches(Part&& part) {
   };
   for (int start = 0; start < n;) {
     const bool only = staticOnly(start);
-    int end = start + 1;
-    while (end < n && staticOnly(end) == only) ++end;
-    broadphase_.staticTreeOnly = only;
-    part(&m_nonStaticRigidBodies[start], end - start);
+    int end = start, masks = 0;
+    for (; end < n && staticOnly(end) == only; ++end)
+      if (const btBroadphaseProxy* proxy = m_nonStaticRigidBodies[end]->getBroadphaseProxy())
+        masks |= proxy->m_collisionFilterMask;
+    if (only)
+      broadphase_.sweepStaticTreeOnly(masks);
+    else
+      broadphase_.sweepEverything();
+    part(&m_nonStaticRigidBodies[start], end - start, only);
     start = end;
   }
-  broadphase_.staticTreeOnly = false;
+  broadphase_.sweepEverything();
+}
+
+bool SweepWorld::sweepFindsNothing(btRigidBody& body, btScalar dt, btTransform& predicted) {
+  // Bullet sweeps an awake dynamic convex body that moves further than its threshold this step, as a
+  // sphere of its swept radius from where it is to where the step takes it.
+  if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isConvex()) return false;
+  const btScalar threshold = body.getCcdSquareMotionThreshold();
+  if (!getDispatchInfo().m_useContinuous || threshold == 0) return false;
+  body.predictIntegratedTransform(dt, predicted);
+  const btVector3& from = body.getWorldTransform().getOrigin();
+  const btVector3& to = predicted.getOrigin();
+  if (!(threshold < (to - from).length2())) return false;
+  // The sweep's walk reports what the sphere's path touches; a box round the path, a little larger for
+  // the rounding of that walk, overlaps all of it.
+  const btScalar reach = body.getCcdSweptSphereRadius() + btScalar(0.01);
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  return !broadphase_.reachesStatic(lo - btVector3(reach, reach, reach), hi + btVector3(reach, reach, reach));
 }
 
 void SweepWorld::createPredictiveContacts(btScalar dt) {
   releasePredictiveContacts();
-  inSweepStretches([&](btRigidBody** bodies, int count) { createPredictiveContactsInternal(bodies, count, dt); });
+  inSweepStretches([&](btRigidBody** bodies, int count, bool staticOnly) {
+    if (!staticOnly) {
+      createPredictiveContactsInternal(bodies, count, dt);
+      return;
+    }
+    btTransform predicted;
+    for (int i = 0; i < count; ++i) {
+      if (sweepFindsNothing(*bodies[i], dt, predicted))
+        bodies[i]->setHitFraction(1);  // all that Bullet's pass does for a sweep without a hit
+      else
+        createPredictiveContactsInternal(&bodies[i], 1, dt);
+    }
+  });
 }
 
 void SweepWorld::integrateTransforms(btScalar dt) {
@@ -63,7 +126,22 @@ void SweepWorld::integrateTransforms(btScalar dt) {
     btDiscreteDynamicsWorld::integrateTransforms(dt);  // not used by the game: Bullet's own way
     return;
   }
-  inSweepStretches([&](btRigidBody** bodies, int count) { integrateTransformsInternal(bodies, count, dt); });
+  inSweepStretches([&](btRigidBody** bodies, int count, bool staticOnly) {
+    if (!staticOnly) {
+      integrateTransformsInternal(bodies, count, dt);
+      return;
+    }
+    btTransform predicted;
+    for (int i = 0; i < count; ++i) {
+      if (sweepFindsNothing(*bodies[i], dt, predicted)) {
+        // Bullet's pass for a sweep without a hit: the whole motion.
+        bodies[i]->setHitFraction(1);
+        bodies[i]->proceedToTransform(predicted);
+      } else {
+        integrateTransformsInternal(&bodies[i], 1, dt);
+      }
+    }
+  });
 }
 
 }  // namespace furrow::physics_detail

@@ -9,8 +9,15 @@
 // a body whose layers meet none of the layers in the moving tree is swept through the other tree only.
 // The result is the same (everything left out would have been filtered out by its layers), so bounces,
 // contacts and their order are unchanged.
+//
+// That tree holds a handful of walls and floors, and most sweeps of a step reach no wall at all. A body
+// swept through it alone first compares the bounds of its motion with those of the few things there
+// that its layers meet. When it reaches none of them the sweep would find nothing, and the body takes the
+// step as Bullet takes it for a sweep without a hit (no predictive contact; the whole motion).
 
 #include <btBulletDynamicsCommon.h>
+
+#include <vector>
 
 namespace furrow::physics_detail {
 
@@ -21,8 +28,17 @@ class SweepBroadphase final : public btDbvtBroadphase {
                const btVector3& aabbMin, const btVector3& aabbMax) override;
   /// The collision groups (layer bits) of everything in the tree of moving objects.
   int movingGroups() const;
-  /// While set, sweeps and rays look at the tree of objects that stay put only.
-  bool staticTreeOnly = false;
+  /// Sweeps and rays look at the tree of objects that stay put only, until sweepEverything(); `mask`
+  /// picks the objects there that reachesStatic() looks for.
+  void sweepStaticTreeOnly(int mask);
+  void sweepEverything() { staticTreeOnly_ = false; }
+  /// While sweeping the static tree only: true if the box from `lo` to `hi` overlaps one of its objects
+  /// in the mask.
+  bool reachesStatic(const btVector3& lo, const btVector3& hi) const;
+
+ private:
+  bool staticTreeOnly_ = false;
+  std::vector<btDbvtVolume> reachable_;  // bounds of the static tree's leaves in the mask
 };
 
 /// Bullet's world, sweeping each fast body only through the trees that hold something it can meet.
@@ -37,9 +53,13 @@ class SweepWorld final : public btDiscreteDynamicsWorld {
   void integrateTransforms(btScalar dt) override;
 
  private:
-  /// Runs `part` over the bodies in their order, in stretches that are swept alike.
+  /// Runs `part(bodies, count, staticTreeOnly)` over the bodies in their order, in stretches that are
+  /// swept alike.
   template <class Part>
   void inSweepStretches(Part&& part);
+  /// True if Bullet would sweep `body` this step (it is fast) and the sweep can meet nothing in the static
+  /// tree; `predicted` is then where the whole step takes it.
+  bool sweepFindsNothing(btRigidBody& body, btScalar dt, btTransform& predicted);
 
   SweepBroadphase& broadphase_;
 };

@@ -138,6 +138,19 @@ TEST(ThinWalls, AFastBallThatMeetsOnlyWallsIsStoppedWhereverTheWallIsKept) {
   }
 }
 
+// A sweep that can meet nothing is left out; one whose path passes just beside a wall's end meets the
+// wall with the ball's radius and is turned away (the wall's own tree holds only that wall).
+TEST(ThinWalls, AFastBallGrazingTheEndOfAWallIsTurnedAway) {
+  constexpr float kRadius = 0.1f, kPathZ = 2.f + kRadius / 2.f;
+  physics_test::World w;
+  w.box("Wall", Vec3(5, 0, 0), Vec3(0.1f, 4, 4));  // its end at z = 2
+  Entity* ball = w.ball("Ball", Vec3(3.5f, 0, kPathZ), kRadius, furrow::layers::kPet);
+  w.steps(2);
+  ball->getComponent<furrow::RigidBody>()->setVelocity(Vec3(60, 0, 0));  // 1.2 a step: over the wall in one
+  w.steps(5);
+  EXPECT_GT(ball->transform().position().z, kPathZ + 0.1f);
+}
+
 TEST_F(ContactEvents, TriggerEnterAndExitReachBothSidesOnce) {
   Entity* zone = w.triggerSphere("Zone", Vec3(3, 0, 0), 1.f);
   w.log(zone, "zone");
