@@ -36,6 +36,9 @@ void SweepBroadphase::rayTest(const btVector3& from, const btVector3& to, btBroa
 
 void SweepBroadphase::sweepStaticTreeOnly(int mask) {
   staticTreeOnly_ = true;
+  if (reachableKnown_ && mask == reachableMask_) return;
+  reachableKnown_ = true;
+  reachableMask_ = mask;
   reachable_.clear();
   if (m_sets[1].m_root) {
     LeavesInMask gather(mask, reachable_);
@@ -64,6 +67,7 @@ int SweepBroadphase::movingGroups() const {
 template <class Part>
 void SweepWorld::inSweepStretches(Part&& part) {
   const int n = m_nonStaticRigidBodies.size();
+  broadphase_.startSweepPass();
   const int moving = broadphase_.movingGroups();
   auto staticOnly = [&](int i) {
     const btBroadphaseProxy* proxy = m_nonStaticRigidBodies[i]->getBroadphaseProxy();
@@ -85,15 +89,15 @@ void SweepWorld::inSweepStretches(Part&& part) {
   broadphase_.sweepEverything();
 }
 
-bool SweepWorld::sweepFindsNothing(btRigidBody& body, btScalar dt, btTransform& predicted) {
+bool SweepWorld::sweepFindsNothing(btRigidBody& body, btScalar dt) {
   // Bullet sweeps an awake dynamic convex body that moves further than its threshold this step, as a
-  // sphere of its swept radius from where it is to where the step takes it.
+  // sphere of its swept radius from where it is to where its velocity takes it. (Were the threshold
+  // judged otherwise here by a rounding, a body left unswept takes the same step as one swept to no hit.)
   if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isConvex()) return false;
   const btScalar threshold = body.getCcdSquareMotionThreshold();
   if (!getDispatchInfo().m_useContinuous || threshold == 0) return false;
-  body.predictIntegratedTransform(dt, predicted);
   const btVector3& from = body.getWorldTransform().getOrigin();
-  const btVector3& to = predicted.getOrigin();
+  const btVector3 to = from + body.getLinearVelocity() * dt;
   if (!(threshold < (to - from).length2())) return false;
   // The sweep's walk reports what the sphere's path touches; a box round the path, a little larger for
   // the rounding of that walk, overlaps all of it.
@@ -111,9 +115,8 @@ void SweepWorld::createPredictiveContacts(btScalar dt) {
       createPredictiveContactsInternal(bodies, count, dt);
       return;
     }
-    btTransform predicted;
     for (int i = 0; i < count; ++i) {
-      if (sweepFindsNothing(*bodies[i], dt, predicted))
+      if (sweepFindsNothing(*bodies[i], dt))
         bodies[i]->setHitFraction(1);  // all that Bullet's pass does for a sweep without a hit
       else
         createPredictiveContactsInternal(&bodies[i], 1, dt);
@@ -133,9 +136,10 @@ void SweepWorld::integrateTransforms(btScalar dt) {
     }
     btTransform predicted;
     for (int i = 0; i < count; ++i) {
-      if (sweepFindsNothing(*bodies[i], dt, predicted)) {
+      if (sweepFindsNothing(*bodies[i], dt)) {
         // Bullet's pass for a sweep without a hit: the whole motion.
         bodies[i]->setHitFraction(1);
+        bodies[i]->predictIntegratedTransform(dt, predicted);
         bodies[i]->proceedToTransform(predicted);
       } else {
         integrateTransformsInternal(&bodies[i], 1, dt);

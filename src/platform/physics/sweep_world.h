@@ -28,6 +28,8 @@ class SweepBroadphase final : public btDbvtBroadphase {
                const btVector3& aabbMin, const btVector3& aabbMax) override;
   /// The collision groups (layer bits) of everything in the tree of moving objects.
   int movingGroups() const;
+  /// Starts a pass of sweeps (the trees do not change during one).
+  void startSweepPass() { reachableKnown_ = false; }
   /// Sweeps and rays look at the tree of objects that stay put only, until sweepEverything(); `mask`
   /// picks the objects there that reachesStatic() looks for.
   void sweepStaticTreeOnly(int mask);
@@ -39,6 +41,8 @@ class SweepBroadphase final : public btDbvtBroadphase {
  private:
   bool staticTreeOnly_ = false;
   std::vector<btDbvtVolume> reachable_;  // bounds of the static tree's leaves in the mask
+  int reachableMask_ = 0;
+  bool reachableKnown_ = false;  // reachable_ holds the leaves of reachableMask_ in this pass
 };
 
 /// Bullet's world, sweeping each fast body only through the trees that hold something it can meet.
@@ -58,8 +62,8 @@ class SweepWorld final : public btDiscreteDynamicsWorld {
   template <class Part>
   void inSweepStretches(Part&& part);
   /// True if Bullet would sweep `body` this step (it is fast) and the sweep can meet nothing in the static
-  /// tree; `predicted` is then where the whole step takes it.
-  bool sweepFindsNothing(btRigidBody& body, btScalar dt, btTransform& predicted);
+  /// tree.
+  bool sweepFindsNothing(btRigidBody& body, btScalar dt);
 
   SweepBroadphase& broadphase_;
 };
