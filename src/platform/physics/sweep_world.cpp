@@ -4,14 +4,16 @@ namespace furrow::physics_detail {
 
 namespace {
 
-/// Gathers the bounds of the leaves whose collision group is in a mask.
+/// Gathers the leaves of a tree whose collision group is in a mask.
+template <class Leaf>
 struct LeavesInMask final : btDbvt::ICollide {
-  LeavesInMask(int m, std::vector<btDbvtVolume>& out) : mask(m), bounds(out) {}
+  LeavesInMask(int m, std::vector<Leaf>& out) : mask(m), leaves(out) {}
   void Process(const btDbvtNode* leaf) override {
-    if (static_cast<const btDbvtProxy*>(leaf->data)->m_collisionFilterGroup & mask) bounds.push_back(leaf->volume);
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+    if (proxy->m_collisionFilterGroup & mask) leaves.push_back({leaf->volume, proxy});
   }
   int mask;
-  std::vector<btDbvtVolume>& bounds;
+  std::vector<Leaf>& leaves;
 };
 
 /// Hands each leaf the ray reaches to the callback, as Bullet's own broadphase does.
@@ -34,23 +36,30 @@ void SweepBroadphase::rayTest(const btVector3& from, const btVector3& to, btBroa
                             callback.m_lambda_max, aabbMin, aabbMax, m_rayTestStacks[0], leaves);
 }
 
-void SweepBroadphase::sweepStaticTreeOnly(int mask) {
-  staticTreeOnly_ = true;
-  if (reachableKnown_ && mask == reachableMask_) return;
+void SweepBroadphase::gatherReachable(int mask) {
   reachableKnown_ = true;
   reachableMask_ = mask;
+  reachableStaticOnly_ = staticTreeOnly_;
   reachable_.clear();
   if (m_sets[1].m_root) {
-    LeavesInMask gather(mask, reachable_);
+    LeavesInMask<Leaf> gather(mask, reachable_);
     btDbvt::enumLeaves(m_sets[1].m_root, gather);
   }
+  if (staticTreeOnly_) return;
+  // Everything in the moving tree is listed under one of the update stages.
+  for (int stage = 0; stage < STAGECOUNT; ++stage)
+    for (const btDbvtProxy* p = m_stageRoots[stage]; p; p = p->links[1])
+      if (p->m_collisionFilterGroup & mask) reachable_.push_back({p->leaf->volume, p});
 }
 
-bool SweepBroadphase::reachesStatic(const btVector3& lo, const btVector3& hi) const {
-  for (const btDbvtVolume& v : reachable_)
-    if (lo.x() <= v.Maxs().x() && hi.x() >= v.Mins().x() && lo.y() <= v.Maxs().y() && hi.y() >= v.Mins().y() &&
-        lo.z() <= v.Maxs().z() && hi.z() >= v.Mins().z())
+bool SweepBroadphase::reaches(int mask, const btBroadphaseProxy* self, const btVector3& lo, const btVector3& hi) {
+  if (!reachableKnown_ || mask != reachableMask_ || staticTreeOnly_ != reachableStaticOnly_) gatherReachable(mask);
+  for (const Leaf& leaf : reachable_) {
+    const btDbvtVolume& v = leaf.bounds;
+    if (leaf.proxy != self && lo.x() <= v.Maxs().x() && hi.x() >= v.Mins().x() && lo.y() <= v.Maxs().y() &&
+        hi.y() >= v.Mins().y() && lo.z() <= v.Maxs().z() && hi.z() >= v.Mins().z())
       return true;
+  }
   return false;
 }
 
@@ -75,15 +84,13 @@ void SweepWorld::inSweepStretches(Part&& part) {
   };
   for (int start = 0; start < n;) {
     const bool only = staticOnly(start);
-    int end = start, masks = 0;
-    for (; end < n && staticOnly(end) == only; ++end)
-      if (const btBroadphaseProxy* proxy = m_nonStaticRigidBodies[end]->getBroadphaseProxy())
-        masks |= proxy->m_collisionFilterMask;
+    int end = start + 1;
+    while (end < n && staticOnly(end) == only) ++end;
     if (only)
-      broadphase_.sweepStaticTreeOnly(masks);
+      broadphase_.sweepStaticTreeOnly();
     else
       broadphase_.sweepEverything();
-    part(&m_nonStaticRigidBodies[start], end - start, only);
+    part(&m_nonStaticRigidBodies[start], end - start);
     start = end;
   }
   broadphase_.sweepEverything();
@@ -93,7 +100,9 @@ bool SweepWorld::sweepFindsNothing(btRigidBody& body, btScalar dt) {
   // Bullet sweeps an awake dynamic convex body that moves further than its threshold this step, as a
   // sphere of its swept radius from where it is to where its velocity takes it. (Were the threshold
   // judged otherwise here by a rounding, a body left unswept takes the same step as one swept to no hit.)
-  if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isConvex()) return false;
+  if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isConvex() ||
+      !body.getBroadphaseProxy())
+    return false;
   const btScalar threshold = body.getCcdSquareMotionThreshold();
   if (!getDispatchInfo().m_useContinuous || threshold == 0) return false;
   const btVector3& from = body.getWorldTransform().getOrigin();
@@ -105,16 +114,14 @@ bool SweepWorld::sweepFindsNothing(btRigidBody& body, btScalar dt) {
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
-  return !broadphase_.reachesStatic(lo - btVector3(reach, reach, reach), hi + btVector3(reach, reach, reach));
+  const btBroadphaseProxy* self = body.getBroadphaseProxy();
+  return !broadphase_.reaches(self->m_collisionFilterMask, self, lo - btVector3(reach, reach, reach),
+                              hi + btVector3(reach, reach, reach));
 }
 
 void SweepWorld::createPredictiveContacts(btScalar dt) {
   releasePredictiveContacts();
-  inSweepStretches([&](btRigidBody** bodies, int count, bool staticOnly) {
-    if (!staticOnly) {
-      createPredictiveContactsInternal(bodies, count, dt);
-      return;
-    }
+  inSweepStretches([&](btRigidBody** bodies, int count) {
     for (int i = 0; i < count; ++i) {
       if (sweepFindsNothing(*bodies[i], dt))
         bodies[i]->setHitFraction(1);  // all that Bullet's pass does for a sweep without a hit
@@ -129,11 +136,7 @@ void SweepWorld::integrateTransforms(btScalar dt) {
     btDiscreteDynamicsWorld::integrateTransforms(dt);  // not used by the game: Bullet's own way
     return;
   }
-  inSweepStretches([&](btRigidBody** bodies, int count, bool staticOnly) {
-    if (!staticOnly) {
-      integrateTransformsInternal(bodies, count, dt);
-      return;
-    }
+  inSweepStretches([&](btRigidBody** bodies, int count) {
     btTransform predicted;
     for (int i = 0; i < count; ++i) {
       if (sweepFindsNothing(*bodies[i], dt)) {
