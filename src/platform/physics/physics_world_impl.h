@@ -66,6 +66,14 @@ struct PhysicsWorld::Impl {
   // --- the step ---
   void syncIn(float dt, bool forQueries);
   void writeBack();
+  /// Sets the world position of a dynamic body's entity during the write-back.
+  void placeAt(Transform& tr, const Vec3& position);
+  struct ParentInverse {
+    const Entity* parent;
+    bool still;  // nothing moves it during the write-back: worldToLocal stays right
+    Mat4 worldToLocal;
+  };
+  std::vector<ParentInverse> parentsInverted;  // of this write-back
   void collectContacts();
   void freshenAabbs();
 };
