@@ -65,8 +65,10 @@ SegmentBoxClosest closestSegmentBox(const btVector3& a, const btVector3& b, cons
   return best;
 }
 
-RoundBoxAlgorithm::RoundBoxAlgorithm(btPersistentManifold* shared, const btCollisionAlgorithmConstructionInfo& ci,
-                                     const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+RoundBoxAlgorithm::RoundBoxAlgorithm(btPersistentManifold* shared,
+                                     const btCollisionAlgorithmConstructionInfo& ci,
+                                     const btCollisionObjectWrapper* body0,
+                                     const btCollisionObjectWrapper* body1,
                                      btConvexPenetrationDepthSolver* deepSolver)
     : btActivatingCollisionAlgorithm(ci, body0, body1), manifold_(shared), deepSolver_(deepSolver) {}
 
@@ -74,8 +76,9 @@ RoundBoxAlgorithm::~RoundBoxAlgorithm() {
   if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
 }
 
-void RoundBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                                         const btDispatcherInfo& info, btManifoldResult* result) {
+void RoundBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
+                                         const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
+                                         btManifoldResult* result) {
   // The manifold is made at the first test, as Bullet's convex algorithm does: the dispatcher's list of
   // manifolds (and so the solver's order of the others) stays as it was.
   if (!manifold_) {
@@ -117,8 +120,9 @@ void RoundBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0, 
   if (ownManifold_) result->refreshContactPoints();
 }
 
-void RoundBoxAlgorithm::generalTest(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                                    const btDispatcherInfo& info, btManifoldResult* result) {
+void RoundBoxAlgorithm::generalTest(const btCollisionObjectWrapper* body0,
+                                    const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
+                                    btManifoldResult* result) {
   const auto* shape0 = static_cast<const btConvexShape*>(body0->getCollisionShape());
   const auto* shape1 = static_cast<const btConvexShape*>(body1->getCollisionShape());
   btVoronoiSimplexSolver simplex;
@@ -126,8 +130,8 @@ void RoundBoxAlgorithm::generalTest(const btCollisionObjectWrapper* body0, const
   gjk.setMinkowskiA(shape0);
   gjk.setMinkowskiB(shape1);
   btGjkPairDetector::ClosestPointInput input;
-  const btScalar reach = shape0->getMargin() + shape1->getMargin() + manifold_->getContactBreakingThreshold() +
-                         result->m_closestPointDistanceThreshold;
+  const btScalar reach = shape0->getMargin() + shape1->getMargin() +
+                         manifold_->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold;
   input.m_maximumDistanceSquared = reach * reach;
   input.m_transformA = body0->getWorldTransform();
   input.m_transformB = body1->getWorldTransform();

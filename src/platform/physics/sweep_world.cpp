@@ -52,8 +52,10 @@ void SweepBroadphase::gatherReachable(int mask) {
       if (p->m_collisionFilterGroup & mask) reachable_.push_back({p->leaf->volume, p});
 }
 
-bool SweepBroadphase::reaches(int mask, const btBroadphaseProxy* self, const btVector3& lo, const btVector3& hi) {
-  if (!reachableKnown_ || mask != reachableMask_ || staticTreeOnly_ != reachableStaticOnly_) gatherReachable(mask);
+bool SweepBroadphase::reaches(int mask, const btBroadphaseProxy* self, const btVector3& lo,
+                              const btVector3& hi) {
+  if (!reachableKnown_ || mask != reachableMask_ || staticTreeOnly_ != reachableStaticOnly_)
+    gatherReachable(mask);
   for (const Leaf& leaf : reachable_) {
     const btDbvtVolume& v = leaf.bounds;
     if (leaf.proxy != self && lo.x() <= v.Maxs().x() && hi.x() >= v.Mins().x() && lo.y() <= v.Maxs().y() &&
@@ -85,7 +87,8 @@ void SweepWorld::inSweepStretches(Part&& part) {
   for (int start = 0; start < n;) {
     const bool only = staticOnly(start);
     int end = start + 1;
-    while (end < n && staticOnly(end) == only) ++end;
+    while (end < n && staticOnly(end) == only)
+      ++end;
     if (only)
       broadphase_.sweepStaticTreeOnly();
     else

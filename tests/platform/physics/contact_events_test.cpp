@@ -117,7 +117,8 @@ TEST(ThinWalls, AFastBallThatMeetsOnlyWallsIsStoppedWhereverTheWallIsKept) {
   const struct {
     const char* wall;
     bool moved, kinematic;
-  } cases[] = {{"standing", false, false}, {"moved into its way", true, false}, {"on a kinematic body", false, true}};
+  } cases[] = {
+      {"standing", false, false}, {"moved into its way", true, false}, {"on a kinematic body", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.wall);
     physics_test::World w;
@@ -129,7 +130,8 @@ TEST(ThinWalls, AFastBallThatMeetsOnlyWallsIsStoppedWhereverTheWallIsKept) {
           ->getComponent<furrow::RigidBody>()
           ->setVelocity(Vec3(0, 0, 1));
     // A step's travel (1.2) from in front of the wall to beyond it.
-    Entity* ball = w.ball("Ball", Vec3(5.f - kThickness / 2.f - kRadius - 0.5f, 0, 0), kRadius, furrow::layers::kPet);
+    Entity* ball =
+        w.ball("Ball", Vec3(5.f - kThickness / 2.f - kRadius - 0.5f, 0, 0), kRadius, furrow::layers::kPet);
     w.steps(5);
     if (c.moved) wall->transform().setPosition(Vec3(5, 0, 0));
     ball->getComponent<furrow::RigidBody>()->setVelocity(Vec3(kSpeed, 0, 0));

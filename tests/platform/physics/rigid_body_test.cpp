@@ -137,7 +137,8 @@ TEST_F(RigidBodies, BodiesUnderAParentLandWhereTheStepMovedThem) {
   second->getComponent<RigidBody>()->setVelocity(Vec3(0, 0, -1));
   w.steps(25);  // 0.5 s
   for (int i = 0; i < 3; ++i)
-    EXPECT_LT(glm::length(balls[std::size_t(i)]->transform().position() - Vec3(float(i) + 0.5f, 0, 5.f + 0.5f * float(i))),
+    EXPECT_LT(glm::length(balls[std::size_t(i)]->transform().position() -
+                          Vec3(float(i) + 0.5f, 0, 5.f + 0.5f * float(i))),
               1e-4f)
         << "ball " << i;
   EXPECT_LT(glm::length(cart->transform().position() - Vec3(1.5f, 0, -5)), 1e-4f);

@@ -19,10 +19,10 @@
 #include "platform/physics/round_box_contact.h"
 
 using furrow::Vec3;
-using physics_test::ContactLog;
 using furrow::physics_detail::closestSegmentBox;
 using furrow::physics_detail::RoundBoxAlgorithm;
 using furrow::physics_detail::RoundBoxContacts;
+using physics_test::ContactLog;
 
 namespace {
 
@@ -119,7 +119,8 @@ TEST_P(RoundBoxAgreement, GivesBulletsContactEitherWayRound) {
   for (const bool roundFirst : {true, false}) {
     SCOPED_TRACE(roundFirst ? "round first" : "box first");
     bool usedExact = false;
-    const Contact want = roundFirst ? general.run(round, roundAt, box, c.box) : general.run(box, c.box, round, roundAt);
+    const Contact want =
+        roundFirst ? general.run(round, roundAt, box, c.box) : general.run(box, c.box, round, roundAt);
     const Contact got = roundFirst ? exact.run(round, roundAt, box, c.box, &usedExact)
                                    : exact.run(box, c.box, round, roundAt, &usedExact);
     EXPECT_TRUE(usedExact);
@@ -143,11 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"SphereSunkIntoAFace", place({0.3f, 1.f, -0.2f}), place({0, 0, 0}), false, -0.15f, true},
         ShapeCase{"SphereByAnEdge", place({2.3f, 0.8f, 0.f}), place({0, 0, 0}), false, 0.01f, true},
         ShapeCase{"SphereByACorner", place({2.3f, 0.8f, 1.8f}), place({0, 0, 0}), false, 0.f, true},
-        ShapeCase{"SphereByATurnedBox", place({2.5f, 0.f, 1.f}), place({0, 0, 0}, {0, 1, 0}, 30), false, 0.002f,
-                  true},
+        ShapeCase{"SphereByATurnedBox", place({2.5f, 0.f, 1.f}), place({0, 0, 0}, {0, 1, 0}, 30), false,
+                  0.002f, true},
         ShapeCase{"CapsuleStandingOnTheTop", place({1.f, 1.5f, 0.5f}), place({0, 0, 0}), true, 0.001f, true},
-        ShapeCase{"CapsuleLyingOnTheTop", place({0.f, 1.2f, 0.f}, {0, 0, 1}, 90), place({0, 0, 0}), true, 0.005f,
-                  false},
+        ShapeCase{"CapsuleLyingOnTheTop", place({0.f, 1.2f, 0.f}, {0, 0, 1}, 90), place({0, 0, 0}), true,
+                  0.005f, false},
         ShapeCase{"CapsuleUprightBySide", place({2.6f, 0.6f, 0.f}), place({0, 0, 0}), true, 0.01f, false},
         ShapeCase{"CapsuleTiltedOverAnEdge", place({2.4f, 1.4f, 0.4f}, {1, 0, 1}, 40), place({0, 0, 0}), true,
                   0.003f, true},
