@@ -20,6 +20,7 @@
 #include "platform/ui/text.h"
 #include "battle/danger_area.h"
 #include "enemies/enemy_chase.h"
+#include "enemies/enemy_health_script.h"
 #include "player/ability_table.h"
 #include "player/player_script.h"
 #include "player/player_vitals.h"
@@ -192,6 +193,8 @@ Seen Autopilot::look() const {
         seenEnemy.forward = e.transform().forward();
         seenEnemy.aiming = aimingToLunge(e);
         seenEnemy.reach = kDangerRadius;
+        if (const auto* health = e.getComponentInChildren<EnemyHealthScript>())
+          seenEnemy.health = std::max(0.f, health->health);
         // A lunger rushes from as far as it can see the farmhand: keep out of that.
         if (const auto* chase = e.getComponent<EnemyChase>(); chase && chase->canLunge) {
           seenEnemy.reach = std::max(kDangerRadius, chase->lungeDetectionRange + 0.75f);
@@ -420,6 +423,12 @@ Vec3 Autopilot::escapeDirection(const Seen& seen) const {
 }
 
 Decision Autopilot::fight(const Seen& seen, long long frame) {
+  // The last time a throw (or anything) told on the enemies: one lost health or one fell.
+  float health = 0.f;
+  for (const auto& e : seen.enemies) health += e.health;
+  if (enemyHealth_ < 0.f || health < enemyHealth_ || seen.enemies.size() < enemyCount_ || hurtAt_ < 0) hurtAt_ = frame;
+  enemyHealth_ = health;
+  enemyCount_ = seen.enemies.size();
   float nearest = 1e30f;
   float margin = 1e30f;  // the least distance outside an enemy's reach (negative: inside it)
   bool lungerLinedUp = false;
@@ -450,6 +459,7 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
         runUntil_ = frame + kMinRunFrames;
         approach_ = false;
         standingSince_ = -1;
+        hurtAt_ = frame;
         return {Decision::Kind::Move, side, {}, "sidestep"};
       }
   }
@@ -468,6 +478,8 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
   if ((danger || running || keepRunning) && !cornered) {
     approach_ = false;
     standingSince_ = -1;
+    hurtAt_ = frame;  // a stand that hurts nobody counts from when it began
+    shiftUntil_ = -1;
     if (flatDistance(seen.player, escapeCheckAt_) > 0.5f) {
       escapeCheckAt_ = seen.player;
       escapeStuck_ = 0;
@@ -519,13 +531,39 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
       // Not through a danger on the floor: wait for it to go (and the hidden enemy to show) instead.
       bool intoDanger = false;
       for (const auto& h : seen.hazards) intoDanger = intoDanger || h.covers(seen.player + d.direction, 0.6f);
-      if (d.kind == Decision::Kind::Move && !intoDanger) return d;
+      if (d.kind == Decision::Kind::Move && !intoDanger) {
+        hurtAt_ = frame;
+        return d;
+      }
       approach_ = false;
       standingSince_ = frame;
       if (blockedSince_ >= 0) blockedSince_ = frame;
     }
   }
+  if (auto shift = leaveFruitlessStand(seen, frame)) return *shift;
   return {Decision::Kind::Stand, {}, {}, "throw"};
+}
+
+std::optional<Decision> Autopilot::leaveFruitlessStand(const Seen& seen, long long frame) {
+  if (frame < shiftUntil_ && open(seen.player, shiftDirection_, 0.5f))
+    return Decision{Decision::Kind::Move, shiftDirection_, {}, "another spot"};
+  shiftUntil_ = -1;
+  if (hurtAt_ < 0 || frame - hurtAt_ <= kFruitlessStandFrames) return std::nullopt;
+  hurtAt_ = frame;  // the next spot gets as long
+  const auto target = std::min_element(seen.enemies.begin(), seen.enemies.end(), [&](auto& a, auto& b) {
+    return flatDistance(a.position, seen.player) < flatDistance(b.position, seen.player);
+  });
+  const Vec3 to = flatUnit(target->position - seen.player);
+  const Vec3 right(to.z, 0.f, -to.x);
+  for (const Vec3 side : {right, -right}) {
+    bool intoDanger = false;
+    for (const auto& h : seen.hazards) intoDanger = intoDanger || h.covers(seen.player + side * 1.5f, 0.6f);
+    if (intoDanger || !open(seen.player, side, 2.f)) continue;
+    shiftDirection_ = side;
+    shiftUntil_ = frame + kShiftFrames;
+    return Decision{Decision::Kind::Move, side, {}, "another spot"};
+  }
+  return std::nullopt;
 }
 
 Decision Autopilot::walkTo(const Seen& seen, const Vec3& target, const std::string& why) {
@@ -800,6 +838,8 @@ Decision Autopilot::decide(const Seen& seen, long long frame) {
   runDirection_ = Vec3(0.f);
   approach_ = false;
   standingSince_ = -1;
+  enemyHealth_ = -1.f;
+  hurtAt_ = shiftUntil_ = -1;
   if (quietSince_ < 0) quietSince_ = frame;
   // The last enemy's death clip may still be playing: the gate opens when it ends.
   const bool clear = !seen.enemiesAlive || frame - quietSince_ >= kQuietFrames;

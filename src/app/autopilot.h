@@ -59,6 +59,8 @@ struct Seen {
     float rushLength = 0.f;
     /// Closer than this it is dangerous: a touch for most, a lunge for those that lunge (units).
     float reach = 3.2f;
+    /// Health it has left (0 when it has none to lose).
+    float health = 0.f;
   };
   std::vector<Enemy> enemies;
   /// The nearest enemy stands behind a piece of the room: a throw at it would meet a wall or a fence.
@@ -182,6 +184,11 @@ class Autopilot : public furrow::Subsystem {
   static constexpr int kStuckFrames = 90;
   /// Frames a cornered player (kStuckFrames escape decisions in a row without headway) stands and throws.
   static constexpr int kHoldGroundFrames = 90;
+  /// Frames of standing to throw without any enemy losing health before the player moves to another
+  /// spot: something on the line that the room's walls do not show eats every throw.
+  static constexpr int kFruitlessStandFrames = 45 * 20;
+  /// Frames the move to another spot lasts.
+  static constexpr int kShiftFrames = 45;
   /// Screen pixels the pointer is dragged from the press point to steer.
   static constexpr float kSteerPixels = 120.f;
   /// Frames a screen (revive offer, way back, play button) is looked at before the first tap.
@@ -240,6 +247,9 @@ class Autopilot : public furrow::Subsystem {
   /// The walkable spot nearest the farmhand from which `target` can be hit, out of every enemy's reach
   /// and off every danger; nothing when there is none near it.
   std::optional<furrow::Vec3> firingSpot(const Seen& seen, const furrow::Vec3& target) const;
+  /// Standing has hurt nobody for kFruitlessStandFrames: the way to another spot across the line to the
+  /// nearest enemy, or nothing while the stand still pays (or no side is open).
+  std::optional<Decision> leaveFruitlessStand(const Seen& seen, long long frame);
   /// True when the farmhand can run `distance` units from `from` along `dir` on the floor.
   bool open(const furrow::Vec3& from, const furrow::Vec3& dir, float distance) const;
 
@@ -280,6 +290,11 @@ class Autopilot : public furrow::Subsystem {
   furrow::Vec3 escapeCheckAt_{1e9f};  // where the farmhand was when an escape last made headway
   int escapeStuck_ = 0;             // escape decisions in a row since then
   long long holdGroundUntil_ = -1;  // cornered: standing to throw instead of running until then
+  float enemyHealth_ = -1.f;        // the enemies' health last frame (-1: none seen)
+  std::size_t enemyCount_ = 0;      // and how many there were
+  long long hurtAt_ = -1;           // the last frame an enemy lost health or fell
+  long long shiftUntil_ = -1;       // moving to another spot until then
+  furrow::Vec3 shiftDirection_{0.f};
   furrow::Vec2 stickPressAt_{0.f};  // where the held stick was pressed
   // The hands.
   bool stickHeld_ = false;

@@ -171,6 +171,45 @@ TEST(AutopilotDecisions, ACorneredPlayerStandsToThrowThenRunsAgain) {
   }
 }
 
+// Something on the line that the walls do not show (a crop row, a pumpkin) can eat every throw while
+// the enemy behind it waits: standing there forever neither side is hurt. After a long stand that hurt
+// nobody the player moves across the line for a moment and stands again; a stand that pays stays put.
+TEST(AutopilotDecisions, AStandThatHurtsNobodyMovesToAnotherSpot) {
+  const struct {
+    const char* what;
+    int hurtEvery;  // frames between two hits on the enemy (0: never)
+    bool moves;
+  } cases[] = {
+      {"throws that never tell", 0, true},
+      {"throws that tell now and then", 200, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Hands h;
+    Autopilot& p = h.pilot;
+    Seen s = battle();
+    s.enemies = {enemyAt({0, 0, 9})};
+    s.enemies[0].health = 1000.f;
+    long long frame = 1;
+    for (int i = 0; i <= Autopilot::kFruitlessStandFrames; ++i, ++frame) {
+      if (c.hurtEvery && i % c.hurtEvery == 0) s.enemies[0].health -= 10.f;
+      ASSERT_EQ(p.decide(s, frame).kind, Kind::Stand) << i;
+    }
+    const Decision d = p.decide(s, frame++);
+    if (!c.moves) {
+      EXPECT_EQ(d.kind, Kind::Stand);
+      continue;
+    }
+    ASSERT_EQ(d.kind, Kind::Move);
+    EXPECT_EQ(d.why, "another spot");
+    EXPECT_NEAR(std::abs(d.direction.x), 1.f, 1e-4f) << "across the line to the enemy, not at it or away";
+    for (int i = 1; i < Autopilot::kShiftFrames; ++i) ASSERT_EQ(p.decide(s, frame++).kind, Kind::Move) << i;
+    EXPECT_EQ(p.decide(s, frame++).kind, Kind::Stand) << "and stands again at the new spot";
+    for (int i = 0; i < Autopilot::kFruitlessStandFrames - Autopilot::kShiftFrames - 2; ++i)
+      ASSERT_EQ(p.decide(s, frame++).kind, Kind::Stand) << "the new spot gets as long: " << i;
+  }
+}
+
 TEST(AutopilotDecisions, StepsOffTheLineOfALungerThatAimsAtIt) {
   Hands h;
   Seen s = battle();

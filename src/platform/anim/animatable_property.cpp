@@ -21,20 +21,44 @@ AnimValue blendAnimValues(AnimValueKind kind, const AnimValue& from, const AnimV
   return to;
 }
 
+namespace {
+/// One of the entity's own properties, with its raw writer.
+AnimatableProperty own(AnimValueKind kind, std::function<AnimValue(Entity&, Component*)> get,
+                       std::function<void(Entity&, Component*, const AnimValue&)> set,
+                       AnimatableProperty::RawSetter setRaw) {
+  AnimatableProperty p{kind, std::move(get), std::move(set)};
+  p.setRaw = setRaw;
+  return p;
+}
+}  // namespace
+
 AnimatablePropertyRegistry::AnimatablePropertyRegistry() {
   add("", "position",
-      {AnimValueKind::Vec3, [](Entity& e, Component*) -> AnimValue { return e.transform().localPosition(); },
-       [](Entity& e, Component*, const AnimValue& v) { e.transform().setLocalPosition(std::get<Vec3>(v)); }});
+      own(
+          AnimValueKind::Vec3, [](Entity& e, Component*) -> AnimValue { return e.transform().localPosition(); },
+          [](Entity& e, Component*, const AnimValue& v) { e.transform().setLocalPosition(std::get<Vec3>(v)); },
+          [](void (*)(), Entity& e, Component*, const Vec4& raw) {
+            e.transform().setLocalPosition(animValueFromRaw<Vec3>(raw));
+          }));
   add("", "scale",
-      {AnimValueKind::Vec3, [](Entity& e, Component*) -> AnimValue { return e.transform().localScale(); },
-       [](Entity& e, Component*, const AnimValue& v) { e.transform().setLocalScale(std::get<Vec3>(v)); }});
+      own(
+          AnimValueKind::Vec3, [](Entity& e, Component*) -> AnimValue { return e.transform().localScale(); },
+          [](Entity& e, Component*, const AnimValue& v) { e.transform().setLocalScale(std::get<Vec3>(v)); },
+          [](void (*)(), Entity& e, Component*, const Vec4& raw) {
+            e.transform().setLocalScale(animValueFromRaw<Vec3>(raw));
+          }));
   add("", "rotation",
-      {AnimValueKind::Rotation,
-       [](Entity& e, Component*) -> AnimValue { return e.transform().localRotation(); },
-       [](Entity& e, Component*, const AnimValue& v) { e.transform().setLocalRotation(std::get<Quat>(v)); }});
+      own(
+          AnimValueKind::Rotation, [](Entity& e, Component*) -> AnimValue { return e.transform().localRotation(); },
+          [](Entity& e, Component*, const AnimValue& v) { e.transform().setLocalRotation(std::get<Quat>(v)); },
+          [](void (*)(), Entity& e, Component*, const Vec4& raw) {
+            e.transform().setLocalRotation(animValueFromRaw<Quat>(raw));
+          }));
   add("", "active",
-      {AnimValueKind::Bool, [](Entity& e, Component*) -> AnimValue { return e.activeSelf(); },
-       [](Entity& e, Component*, const AnimValue& v) { e.setActive(std::get<bool>(v)); }});
+      own(
+          AnimValueKind::Bool, [](Entity& e, Component*) -> AnimValue { return e.activeSelf(); },
+          [](Entity& e, Component*, const AnimValue& v) { e.setActive(std::get<bool>(v)); },
+          [](void (*)(), Entity& e, Component*, const Vec4& raw) { e.setActive(animValueFromRaw<bool>(raw)); }));
 }
 
 void AnimatablePropertyRegistry::add(std::string component, std::string property, AnimatableProperty p) {

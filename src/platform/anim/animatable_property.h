@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -42,7 +43,32 @@ struct AnimatableProperty {
   AnimValueKind kind = AnimValueKind::Float;
   std::function<AnimValue(Entity& target, Component* component)> get;
   std::function<void(Entity& target, Component* component, const AnimValue& value)> set;
+
+  /// Optional: writes a curve's raw value (a key's Vec4, see AnimationCurve) as `set` would write it
+  /// made into an AnimValue, calling `setter`. Every damage number's three curves are written each
+  /// frame, so the typed helpers and the entity's own properties write through plain function pointers
+  /// instead of a std::function and an AnimValue. Null: the animator uses `set`.
+  using RawSetter = void (*)(void (*setter)(), Entity& target, Component* component, const Vec4& raw);
+  RawSetter setRaw = nullptr;
+  /// What setRaw calls: the setter given to a typed helper, kept as a function pointer of any type.
+  void (*setter)() = nullptr;
 };
+
+/// A raw curve value (a key's Vec4) as a property value of type V: a bool is x >= 0.5, a float is x, a
+/// Vec3 is xyz, a colour is all four and a rotation is Euler degrees in xyz.
+template <class V>
+V animValueFromRaw(const Vec4& raw) {
+  if constexpr (std::is_same_v<V, bool>)
+    return raw.x >= 0.5f;
+  else if constexpr (std::is_same_v<V, float>)
+    return raw.x;
+  else if constexpr (std::is_same_v<V, Vec3>)
+    return Vec3(raw);
+  else if constexpr (std::is_same_v<V, Quat>)
+    return eulerToQuat(Vec3(raw));
+  else
+    return raw;
+}
 
 /// The mix of `from` and `to` at weight `w` in [0, 1]: linear for numbers and colours, spherical for
 /// rotations; a bool takes `to` at once.
@@ -86,7 +112,13 @@ class AnimatablePropertyRegistry {
     p.kind = kind;
     p.get = [get](Entity&, Component* c) -> AnimValue { return AnimValue(get(static_cast<const T&>(*c))); };
     p.set = [set](Entity&, Component* c, const AnimValue& v) { set(static_cast<T&>(*c), std::get<V>(v)); };
+    p.setRaw = &setFromRaw<T, V, Set>;
+    p.setter = reinterpret_cast<void (*)()>(set);
     add(std::string(T::typeName()), std::move(property), std::move(p));
+  }
+  template <class T, class V, class Set>
+  static void setFromRaw(void (*setter)(), Entity&, Component* c, const Vec4& raw) {
+    reinterpret_cast<Set>(setter)(static_cast<T&>(*c), animValueFromRaw<V>(raw));
   }
 
   std::map<std::pair<std::string, std::string>, std::shared_ptr<const AnimatableProperty>> properties_;

@@ -10,33 +10,49 @@ namespace {
 AnimValue toValue(AnimValueKind kind, const Vec4& raw) {
   switch (kind) {
     case AnimValueKind::Bool:
-      return raw.x >= 0.5f;
+      return animValueFromRaw<bool>(raw);
     case AnimValueKind::Float:
-      return raw.x;
+      return animValueFromRaw<float>(raw);
     case AnimValueKind::Vec3:
-      return Vec3(raw);
+      return animValueFromRaw<Vec3>(raw);
     case AnimValueKind::Color:
-      return raw;
+      return animValueFromRaw<Vec4>(raw);
     case AnimValueKind::Rotation:
-      return eulerToQuat(Vec3(raw));
+      return animValueFromRaw<Quat>(raw);
   }
   return raw.x;
+}
+
+/// True when `next` is where std::upper_bound would find the first key after `clipTime`.
+bool isNextKey(const std::vector<float>& times, std::size_t next, float clipTime) {
+  return next <= times.size() && (next == times.size() || clipTime < times[next]) &&
+         (next == 0 || !(clipTime < times[next - 1]));
 }
 
 }  // namespace
 
 AnimValue AnimationCurve::sample(float clipTime) const {
-  const AnimValueKind kind = accessor->kind;
-  // The first key after clipTime; the key before it is where the segment starts.
-  const auto next = std::upper_bound(times.begin(), times.end(), clipTime);
-  if (next == times.begin()) return toValue(kind, values.front());
-  if (next == times.end() || kind == AnimValueKind::Bool)
-    return toValue(kind, values[next - times.begin() - 1]);
-  const std::size_t i = std::size_t(next - times.begin());
-  const float span = times[i] - times[i - 1];
-  const float w = span > 0.f ? (clipTime - times[i - 1]) / span : 1.f;
-  // Rotations interpolate their Euler angles, so a key pair 0 and 360 is one whole turn.
-  return toValue(kind, glm::mix(values[i - 1], values[i], w));
+  std::size_t next = 0;
+  return valueOf(sampleRaw(clipTime, next));
+}
+
+AnimValue AnimationCurve::valueOf(const Vec4& raw) const {
+  return toValue(accessor->kind, raw);
+}
+
+Vec4 AnimationCurve::sampleRawSearching(float clipTime, std::size_t& next) const {
+  // The first key after clipTime; the key before it is where the segment starts. Time mostly moves on
+  // a little each frame, so the key found last time, or the one after it, is tried first.
+  if (!isNextKey(times, next, clipTime)) {
+    if (isNextKey(times, next + 1, clipTime))
+      ++next;
+    else
+      next = std::size_t(std::upper_bound(times.begin(), times.end(), clipTime) - times.begin());
+  }
+  const std::size_t i = next;
+  if (i == 0) return values.front();
+  if (i == times.size() || accessor->kind == AnimValueKind::Bool) return values[i - 1];
+  return between(i, clipTime);
 }
 
 float AnimationClip::clipTime(double position) const {

@@ -37,6 +37,27 @@ struct AnimationCurve {
 
   /// The value at `clipTime` seconds.
   AnimValue sample(float clipTime) const;
+  /// The same as a raw key value (before it is made a value of the property's kind). `next` is the
+  /// index of the first key after the time asked last, kept by the caller between calls: it makes the
+  /// search for the keys around the time cheap. Any value is fine; it is set to the right one.
+  Vec4 sampleRaw(float clipTime, std::size_t& next) const {
+    // Between two keys of different times found before (most frames of most curves): interpolate.
+    if (next > 0 && next < times.size() && !(clipTime < times[next - 1]) && clipTime < times[next] &&
+        accessor->kind != AnimValueKind::Bool)
+      return between(next, clipTime);
+    return sampleRawSearching(clipTime, next);
+  }
+  /// sampleRaw when the keys around the time are not those found last time (or it is a bool curve).
+  Vec4 sampleRawSearching(float clipTime, std::size_t& next) const;
+  /// The raw value at `clipTime` between keys next - 1 and next.
+  Vec4 between(std::size_t next, float clipTime) const {
+    const float span = times[next] - times[next - 1];
+    const float w = span > 0.f ? (clipTime - times[next - 1]) / span : 1.f;
+    // Rotations interpolate their Euler angles, so a key pair 0 and 360 is one whole turn.
+    return glm::mix(values[next - 1], values[next], w);
+  }
+  /// A raw value made a value of the property's kind.
+  AnimValue valueOf(const Vec4& raw) const;
 };
 
 /// One clip: what a state plays.

@@ -26,20 +26,38 @@ void AnimationSystem::run(Engine& engine) {
   for (std::size_t i = 0; i < count; ++i) {
     Animator* a = animators_[i].get();
     if (a && a->isActiveAndEnabled())
-      a->update(a->effectiveUpdateMode() == AnimUpdateMode::Real ? real : scaled);
+      a->step(a->effectiveUpdateMode() == AnimUpdateMode::Real ? real : scaled);
   }
-  if (removed_) {
-    std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
-    removed_ = false;
-  }
+  if (removed_) compact();
+}
+
+void AnimationSystem::compact() {
+  // Keeps the order: animators run in the order they were enabled, and their events (a chaser's death,
+  // a number's end) make and destroy things in that order.
+  std::size_t kept = 0;
+  for (Ref<Animator>& r : animators_)
+    if (Animator* a = r.get()) {
+      a->listSlot_ = kept;
+      animators_[kept++] = std::move(r);
+    }
+  animators_.resize(kept);
+  removed_ = false;
 }
 
 void AnimationSystem::add(Animator& animator) {
+  animator.listSlot_ = animators_.size();
   animators_.emplace_back(&animator);
 }
 
 void AnimationSystem::remove(Animator& animator) {
   // Only cleared here: the list may be being walked; run() compacts it.
+  const std::size_t slot = animator.listSlot_;
+  animator.listSlot_ = Animator::kNotListed;
+  if (slot < animators_.size() && animators_[slot].get() == &animator) {
+    animators_[slot] = nullptr;
+    removed_ = true;
+    return;
+  }
   for (Ref<Animator>& r : animators_)
     if (r.get() == &animator) {
       r = nullptr;

@@ -54,6 +54,9 @@ class AnimationSystem : public Subsystem {
   std::size_t animatorCount() const;
 
  private:
+  /// Drops the places of animators that left, keeping the order of the others.
+  void compact();
+
   Engine& engine_;
   AnimatablePropertyRegistry properties_;
   AnimationLibrary library_;

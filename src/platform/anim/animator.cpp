@@ -100,7 +100,7 @@ std::string Animator::validate() const {
 void Animator::onEnable() {
   if (AnimationSystem* system = engine().service<AnimationSystem>()) system->add(*this);
   if (controller != loadedPath_)
-    setController(controller);
+    loadController();
   else
     restart();
 }
@@ -111,7 +111,13 @@ void Animator::onDisable() {
 
 void Animator::setController(std::string path) {
   controller = std::move(path);
+  loadController();
+}
+
+void Animator::loadController() {
   loadedPath_ = controller;
+  // An event or a pose may change the controller during an update, which still reads the old one.
+  if (updating_ > 0 && asset_) retired_.push_back(std::move(asset_));
   asset_ = nullptr;
   if (!controller.empty()) {
     if (AnimationSystem* system = engine().service<AnimationSystem>())
@@ -124,11 +130,13 @@ void Animator::setController(std::string path) {
 }
 
 bool Animator::ensureController() {
-  if (controller != loadedPath_) setController(controller);
+  if (controller != loadedPath_) loadController();
   return asset_ != nullptr;
 }
 
 AnimUpdateMode Animator::effectiveUpdateMode() const {
+  // Asked of every animator every frame; most take their controller's.
+  if (updateMode.empty()) return asset_ ? asset_->updateMode : AnimUpdateMode::Scaled;
   if (updateMode == "real") return AnimUpdateMode::Real;
   if (updateMode == "scaled" || !asset_) return AnimUpdateMode::Scaled;
   return asset_->updateMode;
@@ -141,12 +149,16 @@ void Animator::restart() {
 }
 
 void Animator::update(float seconds) {
-  if (!isActiveAndEnabled() || !ensureController()) return;
-  // Keeps the controller alive should an event switch this animator to another one.
-  const std::shared_ptr<const AnimationController> playing = asset_;
+  if (isActiveAndEnabled()) step(seconds);
+}
+
+void Animator::step(float seconds) {
+  if (!ensureController()) return;
+  ++updating_;
   AnimatorListener listener(*this);
   playback_.advance(seconds, speed, listener);
   if (listener.alive()) applyPose();
+  if (--updating_ == 0) retired_.clear();
 }
 
 void Animator::bindCurrentState(bool snapshot) {
@@ -154,6 +166,8 @@ void Animator::bindCurrentState(bool snapshot) {
   if (playback_.state() < 0) return;
   const AnimationClip* clip = asset_->states[std::size_t(playback_.state())].clip.get();
   if (!clip) return;
+  // A damage number binds its three curves once, when it is made: one allocation, not three.
+  bindings_.reserve(clip->curves.size());
   for (const AnimationCurve& curve : clip->curves) {
     Entity* target = curve.path.empty() ? &entity() : transform().find(curve.path);
     if (!target) {
@@ -193,13 +207,19 @@ bool Animator::applyPose() {
   const unsigned restarts = restarts_;
   // Setting a property may run hooks (an active flag), which may even restart this animator.
   for (std::size_t i = 0; i < bindings_.size(); ++i) {
-    const Binding& b = bindings_[i];
+    Binding& b = bindings_[i];
     Entity* target = b.target.get();
     Component* component = b.component.get();
     if (!target || (!b.curve->component.empty() && !component)) continue;
-    AnimValue value = b.curve->sample(time);
-    if (weight < 1.f) value = blendAnimValues(b.curve->accessor->kind, b.from, value, weight);
-    b.curve->accessor->set(*target, component, value);
+    const AnimatableProperty& property = *b.curve->accessor;
+    const Vec4 raw = b.curve->sampleRaw(time, b.nextKey);
+    if (weight >= 1.f && property.setRaw) {
+      property.setRaw(property.setter, *target, component, raw);
+    } else {
+      AnimValue value = b.curve->valueOf(raw);
+      if (weight < 1.f) value = blendAnimValues(property.kind, b.from, value, weight);
+      property.set(*target, component, value);
+    }
     if (!isActiveAndEnabled() || restarts_ != restarts) return false;
   }
   return true;

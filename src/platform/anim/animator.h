@@ -97,15 +97,21 @@ class Animator : public Component {
 
  private:
   friend class AnimatorListener;
+  friend class AnimationSystem;
   struct Binding {
     const AnimationCurve* curve = nullptr;
     EntityRef target;
     Ref<Component> component;
     AnimValue from;  ///< the value the property had when a crossfade began
+    std::size_t nextKey = 0;  ///< where the curve's keys were found last (AnimationCurve::sampleRaw)
   };
 
+  /// update() for an animator known to be active and enabled (the animation step asks first).
+  void step(float seconds);
   /// Loads `controller` if it changed since the last load; false when there is none.
   bool ensureController();
+  /// Loads `controller` and starts it over (setController without the new path).
+  void loadController();
   void restart();
   void bindCurrentState(bool snapshot);
   /// Writes the current state's curves; false when that switched this animator off.
@@ -115,11 +121,18 @@ class Animator : public Component {
   void warnOnce(const std::string& key, const std::string& message) const;
 
   std::shared_ptr<const AnimationController> asset_;
+  /// Controllers replaced during an update (nested updates counted), kept until it ends.
+  int updating_ = 0;
+  std::vector<std::shared_ptr<const AnimationController>> retired_;
   std::string loadedPath_;
   ControllerPlayback playback_;
   std::vector<Binding> bindings_;
   /// Counts restarts, so an update notices when an event restarted the animator.
   unsigned restarts_ = 0;
+  /// Where the animation system keeps this animator in its list while it is enabled (kNotListed when
+  /// it is not there), so that leaving the list needs no search.
+  static constexpr std::size_t kNotListed = std::size_t(-1);
+  std::size_t listSlot_ = kNotListed;
   mutable std::set<std::string, std::less<>> warned_;
 };
 

@@ -106,6 +106,7 @@ const AnimTransition* ControllerPlayback::transitionNow() const {
 }
 
 const AnimTransition* ControllerPlayback::nextExit(double limit, double& at) const {
+  if (current().transitions.empty()) return nullptr;
   const double length = clipLength();
   if (length <= 0.0) return nullptr;
   const bool loops = current().clip->loop;
@@ -143,6 +144,8 @@ bool ControllerPlayback::take(const AnimTransition& t, Listener& listener) {
 }
 
 bool ControllerPlayback::takeTransitionsNow(Listener& listener) {
+  // Most states of most animators (every damage number's) have no way out.
+  if (controller_->anyStateTransitions.empty() && current().transitions.empty()) return true;
   while (transitionsThisUpdate_ < kMaxTransitionsPerUpdate) {
     const AnimTransition* t = transitionNow();
     if (!t) return true;

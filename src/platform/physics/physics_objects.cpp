@@ -66,6 +66,15 @@ btTransform shapeOffset(const ShapeDesc& s) {
   return btTransform(btQuaternion::getIdentity(), toBt(s.center));
 }
 
+/// True if nothing from `e` up (itself included) carries a rigid body: writing the bodies' poses back
+/// then moves none of them.
+bool stillDuringWriteBack(const Entity& e) {
+  for (const Entity* a = &e; a; a = a->transform().parent())
+    for (const auto& comp : a->components())
+      if (detail::componentAs<RigidBody>(comp.get())) return false;
+  return true;
+}
+
 }  // namespace
 
 BodyRecord* PhysicsWorld::Impl::bodyFor(const Collider& c, const BodyRecord* except) const {
@@ -279,7 +288,29 @@ void PhysicsWorld::Impl::syncIn(float dt, bool forQueries) {
   }
 }
 
+void PhysicsWorld::Impl::placeAt(Transform& tr, const Vec3& position) {
+  const Entity* parent = tr.parent();
+  if (!parent) {
+    tr.setPosition(position);
+    return;
+  }
+  // Setting a child's position inverts its parent's world matrix: the hundreds of thrown weapons under
+  // their pool share one parent, whose inverse is made once a write-back while nothing moves it.
+  auto it = std::find_if(parentsInverted.begin(), parentsInverted.end(),
+                         [parent](const ParentInverse& p) { return p.parent == parent; });
+  if (it == parentsInverted.end()) {
+    const bool still = stillDuringWriteBack(*parent);
+    parentsInverted.push_back({parent, still, still ? parent->transform().worldToLocalMatrix() : Mat4(1.f)});
+    it = parentsInverted.end() - 1;
+  }
+  if (it->still)
+    tr.setLocalPosition(Vec3(it->worldToLocal * Vec4(position, 1.f)));  // what setPosition works out
+  else
+    tr.setPosition(position);
+}
+
 void PhysicsWorld::Impl::writeBack() {
+  parentsInverted.clear();
   for (auto& bp : bodies) {
     BodyRecord& b = *bp;
     if (b.kinematic) {
@@ -290,7 +321,7 @@ void PhysicsWorld::Impl::writeBack() {
         b.hasOffset ? b.rb->getWorldTransform() * b.offset.inverse() : b.rb->getWorldTransform();
     Transform& tr = b.body->entity().transform();
     const Vec3 position = toVec(t.getOrigin());
-    if (position != b.pose.position) tr.setPosition(position);
+    if (position != b.pose.position) placeAt(tr, position);
     // Rotation comes back through a matrix: read it only for a turning body, write it only when it turned.
     if (!b.rb->getAngularVelocity().isZero()) {
       const Quat rotation = toQuat(t.getRotation());

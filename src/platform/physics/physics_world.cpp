@@ -85,7 +85,10 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 PhysicsWorld::Impl::Impl(Engine& e)
-    : engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : engine(e),
+      dispatcher(&config),
+      roundBoxContacts(dispatcher, config),
+      world(&dispatcher, &broadphase, &solver, &config) {
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   // Static colliders sleep and their bounds are brought up to date only when they move, so a step
   // updates the bounds of what is awake alone.

@@ -11,6 +11,7 @@
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/physics_records.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/round_box_contact.h"
 #include "platform/physics/sweep_world.h"
 
 namespace furrow {
@@ -38,6 +39,7 @@ struct PhysicsWorld::Impl {
   physics_detail::PairFilter filter;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
+  physics_detail::RoundBoxContacts roundBoxContacts;
   physics_detail::SweepBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   physics_detail::SweepWorld world;
@@ -64,6 +66,14 @@ struct PhysicsWorld::Impl {
   // --- the step ---
   void syncIn(float dt, bool forQueries);
   void writeBack();
+  /// Sets the world position of a dynamic body's entity during the write-back.
+  void placeAt(Transform& tr, const Vec3& position);
+  struct ParentInverse {
+    const Entity* parent;
+    bool still;  // nothing moves it during the write-back: worldToLocal stays right
+    Mat4 worldToLocal;
+  };
+  std::vector<ParentInverse> parentsInverted;  // of this write-back
   void collectContacts();
   void freshenAabbs();
 };

@@ -10,7 +10,10 @@
 namespace furrow::ui {
 
 float Canvas::scaleFactor() const {
-  const Vec2 screen = screenSize(engine());
+  return scaleFor(screenSize(engine()));
+}
+
+float Canvas::scaleFor(Vec2 screen) const {
   ScaleMemo& m = scaleMemo_;
   if (screen == m.screen && referenceResolution == m.reference && matchWidthOrHeight == m.match) return m.scale;
   m.screen = screen;
@@ -23,11 +26,13 @@ float Canvas::scaleFactor() const {
 }
 
 Vec2 Canvas::canvasSize() const {
-  return screenSize(engine()) / scaleFactor();
+  const Vec2 screen = screenSize(engine());
+  return screen / scaleFor(screen);
 }
 
 Vec2 Canvas::screenToCanvas(Vec2 screen) const {
-  return (screen - screenSize(engine()) * 0.5f) / scaleFactor();
+  const Vec2 size = screenSize(engine());
+  return (screen - size * 0.5f) / scaleFor(size);
 }
 
 namespace {
@@ -36,12 +41,12 @@ namespace {
 /// each rectangle is worked out once, before its children are placed in it.
 void syncTree(Entity& e, const Rect* parent) {
   auto* r = e.getComponent<RectTransform>();
+  if (r && parent) r->syncWithin(*parent);
+  const std::vector<Entity*>& children = e.transform().children();
+  if (children.empty()) return;  // a label: nothing is placed in its rectangle
   Rect own;
-  if (r) {
-    if (parent) r->syncWithin(*parent);
-    own = parent ? r->rectWithin(*parent) : r->rect();
-  }
-  for (Entity* c : e.transform().children())
+  if (r) own = parent ? r->rectWithin(*parent) : r->rect();
+  for (Entity* c : children)
     syncTree(*c, r ? &own : nullptr);
 }
 }  // namespace

@@ -36,6 +36,8 @@ class Canvas : public Component {
   void visitFields(FieldVisitor& v) override;
 
  private:
+  /// The scale on a screen of `screen` pixels.
+  float scaleFor(Vec2 screen) const;
   /// The last scale worked out and what it was worked out from: every rectangle's layout asks for it,
   /// and the screen and settings rarely change.
   struct ScaleMemo {

@@ -1,5 +1,6 @@
 #include "platform/ui/rect_transform.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/engine.h"
@@ -34,24 +35,36 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 namespace {
-/// The size of the parent's rectangle, or the canvas size at a root without a parent rectangle.
+/// The rectangle of a canvas root: the whole canvas.
+Rect canvasRect(const Canvas& c) {
+  const Vec2 size = c.canvasSize();
+  return Rect::fromPositionSize(-size * 0.5f, size);
+}
+
+/// The rectangle of the parent, or the whole canvas at a root without a parent rectangle.
 Rect parentRectOf(const RectTransform& r) {
   if (RectTransform* p = r.parentRect()) return p->rect();
-  if (const Canvas* c = r.entity().getComponent<Canvas>()) {
-    const Vec2 size = c->canvasSize();
-    return Rect::fromPositionSize(-size * 0.5f, size);
-  }
+  if (const Canvas* c = r.entity().getComponent<Canvas>()) return canvasRect(*c);
   return {};
 }
 }  // namespace
 
+bool RectTransform::sizeIgnoresParent() const {
+  // The anchor box is then a point: its span is 0 times the parent's size, and that zero added to a
+  // size that is not zero gives the size bit for bit, whatever the (finite) size of the parent.
+  return anchorMin == anchorMax && std::isfinite(anchorMin.x) && std::isfinite(anchorMin.y) &&
+         sizeDelta.x != 0.f && sizeDelta.y != 0.f;
+}
+
 Rect RectTransform::rect() const {
-  // A canvas root covers the whole canvas whatever its own settings say.
-  if (const Canvas* c = entity().getComponent<Canvas>(); c && !parentRect()) {
-    const Vec2 size = c->canvasSize();
-    return Rect::fromPositionSize(-size * 0.5f, size);
+  if (RectTransform* p = parentRect()) {
+    // Every damage number asks for its own rectangle each frame (to place its label): the parent's
+    // need not be worked out when it cannot change the answer.
+    return rectWithin(sizeIgnoresParent() ? Rect{} : p->rect());
   }
-  return rectWithin(parentRectOf(*this));
+  // A canvas root covers the whole canvas whatever its own settings say.
+  if (const Canvas* c = entity().getComponent<Canvas>()) return canvasRect(*c);
+  return rectWithin(Rect{});
 }
 
 Rect RectTransform::rectWithin(const Rect& parent) const {
@@ -72,51 +85,99 @@ void RectTransform::sync() {
   syncWithin(p->rect());
 }
 
-void RectTransform::syncWithin(const Rect& parent) {
-  const Vec3 old = transform().localPosition();
-  if (synced_ && Vec2(old) != lastSynced_) anchoredPosition += Vec2(old) - lastSynced_;
+Vec2 RectTransform::anchorPointWithin(const Rect& parent) const {
   const Vec2 boxMin = parent.min + anchorMin * parent.size();
   const Vec2 boxMax = parent.min + anchorMax * parent.size();
-  const Vec2 local = boxMin + (boxMax - boxMin) * pivot + anchoredPosition;
-  transform().setLocalPosition(Vec3(local, old.z));
-  lastSynced_ = local;
+  return boxMin + (boxMax - boxMin) * pivot;
+}
+
+void RectTransform::syncWithin(const Rect& parent) {
+  Vec3 local = transform().localPosition();
+  syncPosition(local, anchorPointWithin(parent));
+  transform().setLocalPosition(local);
+}
+
+void RectTransform::syncPosition(Vec3& local, Vec2 anchorPoint) {
+  if (synced_ && Vec2(local) != lastSynced_) anchoredPosition += Vec2(local) - lastSynced_;
+  const Vec2 placed = anchorPoint + anchoredPosition;
+  local = Vec3(placed, local.z);
+  lastSynced_ = placed;
   synced_ = true;
 }
 
 namespace {
-/// The inverse of the last parent matrix inverted: the health bars and damage numbers of a canvas all
-/// have the same parent, which does not move while they are placed. Kept by its bits, so that the
-/// answer is always the one glm::inverse gives.
-const Mat4& inverseOf(const Mat4& m) {
-  thread_local Mat4 last(0.f), inverse(0.f);
-  thread_local bool valid = false;
-  if (!valid || std::memcmp(&last, &m, sizeof(Mat4)) != 0) {
-    last = m;
-    inverse = glm::inverse(m);
-    valid = true;
+/// A transform's matrix to world space and its inverse.
+struct Matrices {
+  Mat4 toWorld{1.f};
+  Mat4 toLocal{1.f};
+};
+
+/// The matrices of `t`, kept for the chain of local poses from `t` up to its root that they were made
+/// from, compared bit for bit: the health bars and damage numbers of a canvas all have the same parent,
+/// which does not move while they are placed. So the answers are always the ones localToWorldMatrix and
+/// glm::inverse give.
+const Matrices& matricesOf(const Transform& t) {
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  static_assert(sizeof(Pose) == 10 * sizeof(float), "poses are compared as bytes");
+  constexpr std::size_t kDeepest = 4;
+  thread_local std::array<Pose, kDeepest> kept;
+  thread_local std::size_t keptDepth = 0;  // 0: nothing kept
+  thread_local Matrices matrices;
+  std::size_t depth = 0;
+  bool same = true;
+  for (const Transform* at = &t; at; ++depth) {
+    if (depth == kDeepest) {
+      keptDepth = 0;
+      matrices.toWorld = t.localToWorldMatrix();
+      matrices.toLocal = glm::inverse(matrices.toWorld);
+      return matrices;
+    }
+    const Pose pose{at->localPosition(), at->localRotation(), at->localScale()};
+    if (same && (depth >= keptDepth || std::memcmp(&pose, &kept[depth], sizeof(Pose)) != 0)) same = false;
+    kept[depth] = pose;
+    const Entity* parent = at->parent();
+    at = parent ? &parent->transform() : nullptr;
   }
-  return inverse;
+  if (!same || depth != keptDepth) {
+    keptDepth = depth;
+    matrices.toWorld = t.localToWorldMatrix();
+    matrices.toLocal = glm::inverse(matrices.toWorld);
+  }
+  return matrices;
 }
 }  // namespace
 
-void RectTransform::moveToScreenPoint(Vec2 screen, RectTransform& p, const Rect& parent) {
-  syncWithin(parent);
-  // Transform::position and setPosition, with the parent's matrix made once and its inverse kept.
-  const Mat4 toWorld = p.transform().localToWorldMatrix();
-  const Vec3 old = Vec3(toWorld * Vec4(transform().localPosition(), 1.f));
-  transform().setLocalPosition(Vec3(inverseOf(toWorld) * Vec4(Vec3(screen, old.z), 1.f)));
-  syncWithin(parent);
+void RectTransform::moveToScreenPoint(Vec2 screen, const Vec2* offset, RectTransform& p, const Rect& parent) {
+  // A sync, Transform::position and setPosition, a sync, and with an offset the offset added and a third
+  // sync: the same arithmetic in the same order, on a local copy of the position, with the anchor
+  // point (the same for every sync: moving does not resize the parent) and the parent's matrices
+  // worked out once.
+  const Vec2 anchorPoint = anchorPointWithin(parent);
+  Vec3 local = transform().localPosition();
+  syncPosition(local, anchorPoint);
+  const Matrices& m = matricesOf(p.transform());
+  const Vec3 old = Vec3(m.toWorld * Vec4(local, 1.f));
+  local = Vec3(m.toLocal * Vec4(Vec3(screen, old.z), 1.f));
+  syncPosition(local, anchorPoint);
+  if (offset) {
+    anchoredPosition += *offset;
+    syncPosition(local, anchorPoint);
+  }
+  transform().setLocalPosition(local);
 }
 
 void RectTransform::setScreenPosition(Vec2 screen) {
-  // Moving does not resize the parent: its rectangle serves both syncs.
   RectTransform* p = parentRect();
   if (!p) {
     const Vec3 old = transform().position();
     transform().setPosition(Vec3(screen, old.z));
     return;
   }
-  moveToScreenPoint(screen, *p, p->rect());
+  moveToScreenPoint(screen, nullptr, *p, p->rect());
 }
 
 void RectTransform::setScreenPosition(Vec2 screen, Vec2 offset) {
@@ -126,10 +187,7 @@ void RectTransform::setScreenPosition(Vec2 screen, Vec2 offset) {
     anchoredPosition += offset;
     return;
   }
-  const Rect parent = p->rect();
-  moveToScreenPoint(screen, *p, parent);
-  anchoredPosition += offset;
-  syncWithin(parent);
+  moveToScreenPoint(screen, &offset, *p, p->rect());
 }
 
 std::array<Vec3, 4> RectTransform::worldCorners() const {

@@ -68,8 +68,15 @@ class RectTransform : public Component {
   void visitFields(FieldVisitor& v) override;
 
  private:
-  /// Moves the pivot to `screen` within `parent`, the rectangle of `p`.
-  void moveToScreenPoint(Vec2 screen, RectTransform& p, const Rect& parent);
+  /// True when the size does not depend on the parent's (both anchors at one point, no zero size).
+  bool sizeIgnoresParent() const;
+  /// Where the anchors put the pivot within `parent` before anchoredPosition is added.
+  Vec2 anchorPointWithin(const Rect& parent) const;
+  /// syncWithin on a copy of the local position: first takes a move made since the last sync into
+  /// anchoredPosition, then puts `local` at `anchorPoint` + anchoredPosition.
+  void syncPosition(Vec3& local, Vec2 anchorPoint);
+  /// Moves the pivot to `screen` within `parent`, the rectangle of `p`, then by `offset` if given.
+  void moveToScreenPoint(Vec2 screen, const Vec2* offset, RectTransform& p, const Rect& parent);
 
   Vec2 lastSynced_{0.f};
   bool synced_ = false;

@@ -408,4 +408,62 @@ TEST_F(AnimatorTest, AnEventThatHidesItsEntityEndsTheUpdate) {
   EXPECT_THAT(callNames(), ElementsAre("Hide", "Hide"));
 }
 
+/// Its "Switch" event replaces the controller its animator plays by one loaded anew from text, so
+/// that the animator holds the last reference to the one playing.
+class Switcher : public furrow::Component {
+  FURROW_COMPONENT(Switcher)
+ public:
+  static void declareOperations(furrow::OperationList<Switcher>& ops) { ops.add("Switch", &Switcher::Switch); }
+  void Switch(const std::string& json) {
+    auto* a = entity().getComponent<Animator>();
+    auto& library = engine().service<furrow::AnimationSystem>()->library();
+    library.loadControllerFromText(a->controller, R"({"states": [{"name": "Gone"}]})");
+    library.loadControllerFromText("Animation/Test/Next", json);
+    a->setController("Animation/Test/Next");
+  }
+};
+
+// An event that gives its animator another controller ends the update of the old one: its later
+// events do not fire, and the new one plays from the next frame, from its start.
+TEST_F(AnimatorTest, AnEventThatSwitchesTheControllerEndsTheOldOnesUpdate) {
+  e.components().add<Switcher>();
+  Animator* a = w.animated(w.controller("Old", R"({"states": [{"name": "S", "clip": {"length": 1, "events": [
+      {"time": 0.1, "operation": "Switch", "string":
+        "{\"states\": [{\"name\": \"New\", \"clip\": {\"length\": 1, \"events\": [{\"time\": 0, \"operation\": \"Mark\", \"string\": \"new\"}]}}]}"},
+      {"time": 0.2, "operation": "Mark", "string": "old"}]}}]})"));
+  a->entity().addComponent<Switcher>();
+  w.frames(1, 0.5f);
+  EXPECT_TRUE(callNames().empty());
+  EXPECT_EQ(a->currentState(), "New");
+  w.frames(1);
+  EXPECT_THAT(callNames(), ElementsAre("new"));
+}
+
+// Animators run in the order they were enabled, also after others left the animation step in the
+// middle of the list and came back: one that comes back runs after the rest.
+TEST_F(AnimatorTest, AnimatorsKeepTheirOrderWhenOthersLeaveAndComeBack) {
+  std::vector<Animator*> all;
+  for (const std::string name : {"A", "B", "C", "D", "E"})
+    all.push_back(w.animated(w.controller("Order" + name, R"({"states": [{"name": "S", "clip": {"length": 0.1,
+        "loop": true, "events": [{"time": 0.05, "operation": "Mark", "string": ")" + name + R"("}]}}]})"),
+                             name));
+  auto frame = [&] {
+    animtest::calls().clear();
+    w.frames(1, 0.1f);
+    return callNames();
+  };
+  EXPECT_THAT(frame(), ElementsAre("A", "B", "C", "D", "E"));
+  all[1]->entity().setActive(false);
+  all[3]->entity().setActive(false);
+  EXPECT_THAT(frame(), ElementsAre("A", "C", "E"));
+  all[1]->entity().setActive(true);
+  EXPECT_THAT(frame(), ElementsAre("A", "C", "E", "B"));
+  e.destroy(&all[0]->entity());
+  all[4]->entity().setActive(false);
+  all[3]->entity().setActive(true);
+  EXPECT_THAT(frame(), ElementsAre("C", "B", "D"));
+  EXPECT_THAT(frame(), ElementsAre("C", "B", "D"));
+  EXPECT_EQ(w.anim->animatorCount(), 3u);
+}
+
 }  // namespace

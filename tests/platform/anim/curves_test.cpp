@@ -144,4 +144,28 @@ TEST_F(CurvesTest, APlaybackSpeedOfZeroFreezesThePose) {
               1e-5);
 }
 
+// A curve remembers where it found its keys last; times that go back (a loop's new pass, a restart),
+// jump ahead, stand still or sit exactly on a key still find the keys around them.
+TEST_F(CurvesTest, SamplingFindsTheKeysAroundAnyTimeWhateverWasAskedBefore) {
+  furrow::AnimationCurve curve;
+  curve.accessor = w.anim->properties().find("", "position");
+  curve.times = {0.f, 0.2f, 0.2f, 0.5f, 1.f};  // a step at 0.2: two keys at one time
+  curve.values = {Vec4(0.f), Vec4(2.f), Vec4(10.f), Vec4(16.f), Vec4(6.f)};
+  struct Case {
+    float time;
+    float x;
+  };
+  const Case cases[] = {{-1.f, 0.f}, {0.f, 0.f},    {0.1f, 1.f},  {0.2f, 10.f}, {0.35f, 13.f}, {0.5f, 16.f},
+                        {0.75f, 11.f}, {2.f, 6.f},  {0.35f, 13.f}, {0.1f, 1.f},  {0.1f, 1.f},   {1.f, 6.f},
+                        {0.f, 0.f},  {0.75f, 11.f}, {0.19f, 1.9f}, {-1.f, 0.f}};
+  std::size_t next = 0;
+  for (const Case& c : cases) {
+    const Vec4 raw = curve.sampleRaw(c.time, next);
+    EXPECT_NEAR(raw.x, c.x, 1e-5f) << "at " << c.time;
+    std::size_t fresh = 0;
+    EXPECT_EQ(raw, curve.sampleRaw(c.time, fresh)) << "at " << c.time << ": the same as a first search";
+    EXPECT_EQ(next, fresh) << "at " << c.time;
+  }
+}
+
 }  // namespace

@@ -117,7 +117,8 @@ TEST(ThinWalls, AFastBallThatMeetsOnlyWallsIsStoppedWhereverTheWallIsKept) {
   const struct {
     const char* wall;
     bool moved, kinematic;
-  } cases[] = {{"standing", false, false}, {"moved into its way", true, false}, {"on a kinematic body", false, true}};
+  } cases[] = {
+      {"standing", false, false}, {"moved into its way", true, false}, {"on a kinematic body", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.wall);
     physics_test::World w;
@@ -129,13 +130,27 @@ TEST(ThinWalls, AFastBallThatMeetsOnlyWallsIsStoppedWhereverTheWallIsKept) {
           ->getComponent<furrow::RigidBody>()
           ->setVelocity(Vec3(0, 0, 1));
     // A step's travel (1.2) from in front of the wall to beyond it.
-    Entity* ball = w.ball("Ball", Vec3(5.f - kThickness / 2.f - kRadius - 0.5f, 0, 0), kRadius, furrow::layers::kPet);
+    Entity* ball =
+        w.ball("Ball", Vec3(5.f - kThickness / 2.f - kRadius - 0.5f, 0, 0), kRadius, furrow::layers::kPet);
     w.steps(5);
     if (c.moved) wall->transform().setPosition(Vec3(5, 0, 0));
     ball->getComponent<furrow::RigidBody>()->setVelocity(Vec3(kSpeed, 0, 0));
     w.steps(10);
     EXPECT_LT(ball->transform().position().x, 5.f - kThickness / 2.f);
   }
+}
+
+// A sweep that can meet nothing is left out; one whose path passes just beside a wall's end meets the
+// wall with the ball's radius and is turned away (the wall's own tree holds only that wall).
+TEST(ThinWalls, AFastBallGrazingTheEndOfAWallIsTurnedAway) {
+  constexpr float kRadius = 0.1f, kPathZ = 2.f + kRadius / 2.f;
+  physics_test::World w;
+  w.box("Wall", Vec3(5, 0, 0), Vec3(0.1f, 4, 4));  // its end at z = 2
+  Entity* ball = w.ball("Ball", Vec3(3.5f, 0, kPathZ), kRadius, furrow::layers::kPet);
+  w.steps(2);
+  ball->getComponent<furrow::RigidBody>()->setVelocity(Vec3(60, 0, 0));  // 1.2 a step: over the wall in one
+  w.steps(5);
+  EXPECT_GT(ball->transform().position().z, kPathZ + 0.1f);
 }
 
 TEST_F(ContactEvents, TriggerEnterAndExitReachBothSidesOnce) {

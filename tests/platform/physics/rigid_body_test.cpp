@@ -109,6 +109,42 @@ TEST_F(RigidBodies, ChildCollidersMoveWithTheBodyAsOne) {
   EXPECT_EQ(w.physics.colliderCount(), 2u);
 }
 
+// A body's entity under a parent gets its local position from the parent's inverse, made once for all the
+// parent's children while nothing moves that parent, and for each body when a body above moves as well.
+TEST_F(RigidBodies, BodiesUnderAParentLandWhereTheStepMovedThem) {
+  Entity* pool = w.entity("Pool", Vec3(3, 1, -2));
+  pool->transform().setLocalRotation(furrow::eulerToQuat(Vec3(0, 30, 0)));
+  pool->transform().setLocalScale(Vec3(2, 2, 2));
+  std::vector<Entity*> balls;
+  for (int i = 0; i < 3; ++i) {
+    Entity* b = w.ball("Ball", Vec3(0.f), 0.2f);
+    b->transform().setParent(pool);
+    b->transform().setPosition(Vec3(float(i), 0, 5));
+    b->getComponent<RigidBody>()->setVelocity(Vec3(1, 0, float(i)));
+    balls.push_back(b);
+  }
+  // A moving body with one body below it that joined before it and one after: the second is placed
+  // after its parent moved.
+  Entity* cart = w.entity("Cart", Vec3(0, 0, -5));
+  Entity* first = w.ball("First", Vec3(0.f), 0.2f);
+  first->transform().setParent(cart, false);
+  cart->addComponent<RigidBody>()->setUseGravity(false);
+  Entity* second = w.ball("Second", Vec3(0.f), 0.2f);
+  second->transform().setParent(cart, false);
+  second->transform().setLocalPosition(Vec3(0, 2, 0));
+  cart->getComponent<RigidBody>()->setVelocity(Vec3(3, 0, 0));
+  first->getComponent<RigidBody>()->setVelocity(Vec3(0, 1, 0));
+  second->getComponent<RigidBody>()->setVelocity(Vec3(0, 0, -1));
+  w.steps(25);  // 0.5 s
+  for (int i = 0; i < 3; ++i)
+    EXPECT_LT(glm::length(balls[std::size_t(i)]->transform().position() -
+                          Vec3(float(i) + 0.5f, 0, 5.f + 0.5f * float(i))),
+              1e-4f)
+        << "ball " << i;
+  EXPECT_LT(glm::length(cart->transform().position() - Vec3(1.5f, 0, -5)), 1e-4f);
+  EXPECT_LT(glm::length(second->transform().position() - Vec3(0, 2, -5.5f)), 1e-4f);
+}
+
 TEST_F(RigidBodies, ABodyStartsAtRestEachTimeItIsEnabled) {
   Entity* e = w.ball("Ball", Vec3(0, 0, 0), 0.5f);
   e->getComponent<RigidBody>()->setVelocity(Vec3(3, 0, 0));

@@ -160,6 +160,50 @@ TEST_F(UiTest, RectanglesPutAtScreenPointsLandThereWhateverTheirParent) {
   EXPECT_NEAR(glm::length(at(number) - (Vec2(500, 100) + offset * 0.5f)), 0.f, 1e-3f);
 }
 
+// Placing remembers the matrices of the last parent placed in, by the poses from that parent up to
+// the canvas: a canvas rescaled to a new screen, above a parent that stayed, is seen at once too.
+TEST_F(UiTest, RectanglesPutAtScreenPointsLandThereAfterTheCanvasAboveTheirParentChanged) {
+  Entity* canvas = build(R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+    "children": [{"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [600, 600],
+                  "anchoredPosition": [200, 300]}],
+                  "children": [{"name": "Number", "components": [{"type": "RectTransform"}]}]}]})");
+  auto* number = canvas->transform().find("Panel/Number")->getComponent<RectTransform>();
+  const Vec2 offset(40.f, 100.f);
+  number->setScreenPosition(Vec2(300, 900), offset);
+  EXPECT_NEAR(glm::length(Vec2(number->transform().position()) - Vec2(320, 950)), 0.f, 1e-3f);
+  screen.setSize(1440, 2560);  // one pixel per canvas unit now, the canvas's centre elsewhere
+  frame();
+  number->setScreenPosition(Vec2(300, 900), offset);
+  EXPECT_NEAR(glm::length(Vec2(number->transform().position()) - Vec2(340, 1000)), 0.f, 1e-3f);
+}
+
+// A rectangle's size follows its parent's through its anchors only: with both anchors at one point it
+// is its sizeDelta whatever the parent's size, and with anchors apart it takes their share of it.
+TEST_F(UiTest, ARectangleFollowsItsParentsSizeThroughItsAnchorsOnly) {
+  Entity* canvas = build(R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+    "children": [{"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [600, 400]}],
+      "children": [
+        {"name": "Point", "components": [{"type": "RectTransform", "anchorMin": [0.2, 0.2], "anchorMax": [0.2, 0.2],
+                                          "sizeDelta": [100, 50]}]},
+        {"name": "Wide", "components": [{"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+                                         "sizeDelta": [-20, 50]}]},
+        {"name": "Flat", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
+                                         "sizeDelta": [100, 0]}]}]}]})");
+  auto* panel = canvas->transform().find("Panel")->getComponent<RectTransform>();
+  struct Case {
+    const char* name;
+    Vec2 inSmall, inLarge;
+  };
+  const Case cases[] = {{"Point", {100, 50}, {100, 50}}, {"Wide", {580, 50}, {980, 50}}, {"Flat", {100, 400}, {100, 700}}};
+  for (const Case& c : cases) {
+    auto* r = canvas->transform().find(std::string("Panel/") + c.name)->getComponent<RectTransform>();
+    panel->setSizeDelta({600, 400});
+    EXPECT_EQ(r->size(), c.inSmall) << c.name;
+    panel->setSizeDelta({1000, 700});
+    EXPECT_EQ(r->size(), c.inLarge) << c.name;
+  }
+}
+
 TEST_F(UiTest, APressGoesToTheTopmostButtonOnlyAndClicksOnRelease) {
   Entity* canvas = build(kTwoButtons);
   auto* probe = canvas->getComponent<Probe>();
