@@ -14,13 +14,6 @@ int Random::range(int minInclusive, int maxExclusive) {
   return int(std::int64_t(minInclusive) + std::int64_t(d(gen_)));
 }
 
-float Random::value() {
-  // 2^24 + 1 equally likely steps, so both 0 and 1 are reachable and every step is exact in a float.
-  constexpr std::uint64_t kSteps = 1u << 24;
-  std::uniform_int_distribution<std::uint64_t> d(0, kSteps);
-  return float(d(gen_)) / float(kSteps);
-}
-
 float Random::range(float minInclusive, float maxInclusive) {
   return minInclusive + (maxInclusive - minInclusive) * value();
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "support/platform_world.h"
 
@@ -65,6 +68,40 @@ TEST(Random, RangesAndSeeding) {
   EXPECT_TRUE(sawLow && sawHigh);
   EXPECT_EQ(a.range(5, 5), 5) << "an empty range gives its lower end";
   EXPECT_EQ(a.range(5, 2), 5);
+}
+
+// Seeded runs must keep their numbers: the inline draw is the standard distribution's, draw for draw.
+TEST(Random, UnitValuesAreTheStandardDistributionsDraws) {
+  for (const std::uint64_t seed : {0, 1, 7, 123456789}) {
+    furrow::Random r(seed);
+    std::mt19937_64 gen(seed);
+    std::uniform_int_distribution<std::uint64_t> d(0, std::uint64_t(1) << 24);
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(r.value(), float(d(gen)) / float(1 << 24)) << seed << " #" << i;
+  }
+}
+
+// The redraw path (a low word under 2^64 mod span) is too rare to meet in a seeded run: script the draws.
+TEST(Random, UniformBelowRedrawsAsTheStandardDistributionDoes) {
+  struct Scripted {
+    using result_type = std::uint64_t;
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return ~result_type(0); }
+    std::vector<result_type> draws;
+    std::size_t next = 0;
+    result_type operator()() { return draws.at(next++); }
+  };
+  constexpr std::uint64_t kUnit = (std::uint64_t(1) << 24) + 1;  // 2^64 mod kUnit is 65536
+  const std::vector<std::uint64_t> draws = {0, 1, 0, 0, 5, ~std::uint64_t(0), std::uint64_t(1) << 63, 65535, 65536,
+                                            (std::uint64_t(1) << 40) + 3, 0x9e3779b97f4a7c15, 0, 2};
+  const std::uint64_t spans[] = {kUnit, 1, 3, std::uint64_t(1) << 63, ~std::uint64_t(0)};
+  for (const std::uint64_t span : spans) {
+    Scripted ours{draws}, theirs{draws};
+    std::uniform_int_distribution<std::uint64_t> d(0, span - 1);
+    while (theirs.next + 2 < draws.size()) {
+      ASSERT_EQ(furrow::Random::uniformBelow(ours, span), d(theirs)) << "span " << span;
+      ASSERT_EQ(ours.next, theirs.next) << "span " << span << ": the same number of draws";
+    }
+  }
 }
 
 TEST(Transform, EulerAnglesRoundTripAndAxesFollowTheConvention) {
