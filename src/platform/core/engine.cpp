@@ -28,16 +28,30 @@ class RemapVisitor final : public ReferenceVisitor {
 
  protected:
   void onEntity(const FieldInfo&, EntityRef& ref) override {
-    if (auto it = remap_.entities.find(ref.get()); it != remap_.entities.end()) ref = EntityRef(it->second);
+    if (Entity* copy = remap_.copyOf(ref.get())) ref = EntityRef(copy);
   }
   void onComponent(const FieldInfo&, ComponentRefBase& ref, ComponentMatcher) override {
-    if (auto it = remap_.components.find(ref.getComponent()); it != remap_.components.end())
-      ref.reset(it->second);
+    if (Component* copy = remap_.copyOf(ref.getComponent())) ref.reset(copy);
   }
 
  private:
   const Remap& remap_;
 };
+
+template <class Pairs>
+void sortByOriginal(Pairs& pairs) {
+  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+    return std::less<>()(a.first, b.first);
+  });
+}
+
+template <class Pairs, class Key>
+auto findCopy(const Pairs& pairs, Key* original) -> decltype(pairs.front().second) {
+  const auto it = std::lower_bound(pairs.begin(), pairs.end(), original, [](const auto& pair, Key* key) {
+    return std::less<>()(pair.first, key);
+  });
+  return it != pairs.end() && it->first == original ? it->second : nullptr;
+}
 
 /// A walk of the tree, depth first, where nothing runs that could change it (setting flags, collecting,
 /// remapping): no copy of each entity's children, which would cost an allocation for every entity with any.
@@ -158,6 +172,39 @@ void Engine::retag(Entity& e, std::string tag) {
   e.tagNumber_ = n;
 }
 
+void Remap::add(const Entity& original, Entity& copy) {
+  entities.emplace_back(&original, &copy);
+  sorted = false;
+}
+
+void Remap::add(const Component& original, Component& copy) {
+  components.emplace_back(&original, &copy);
+  sorted = false;
+}
+
+void Remap::sort() {
+  if (sorted) return;
+  sortByOriginal(entities);
+  sortByOriginal(components);
+  sorted = true;
+}
+
+Entity* Remap::copyOf(const Entity* original) const {
+  FURROW_ASSERT(sorted, "Remap::sort must come before look-ups");
+  return findCopy(entities, original);
+}
+
+Component* Remap::copyOf(const Component* original) const {
+  FURROW_ASSERT(sorted, "Remap::sort must come before look-ups");
+  return findCopy(components, original);
+}
+
+void Remap::clear() {
+  entities.clear();
+  components.clear();
+  sorted = true;
+}
+
 Entity* Engine::cloneTree(const Entity& src, Entity* parent, bool prototype, Remap& remap) {
   Entity* e = newEntity(prototype);
   e->name_ = src.name_;
@@ -171,20 +218,21 @@ Entity* Engine::cloneTree(const Entity& src, Entity* parent, bool prototype, Rem
   e->transform_.localRotation_ = src.transform_.localRotation_;
   e->transform_.localScale_ = src.transform_.localScale_;
   if (parent) linkChild(*e, *parent);
-  remap.entities[&src] = e;
+  remap.add(src, *e);
   for (const auto& c : src.components_) {
     if (c->destroyPending_) continue;
     std::unique_ptr<Component> copy = c->type_->clone(*c);
     Component* raw = copy.get();
     attachComponent(*e, std::move(copy), *c->type_);
-    remap.components[c.get()] = raw;
+    remap.add(*c, *raw);
   }
   for (const Entity* child : src.transform_.children_)
     if (!child->destroyPending_) cloneTree(*child, e, prototype, remap);
   return e;
 }
 
-void Engine::remapReferences(Entity& copyRoot, const Remap& remap) {
+void Engine::remapReferences(Entity& copyRoot, Remap& remap) {
+  remap.sort();
   RemapVisitor v(remap);
   forEachInFixedTree(copyRoot, [&](Entity& e) {
     for (auto& c : e.components_)
@@ -192,10 +240,18 @@ void Engine::remapReferences(Entity& copyRoot, const Remap& remap) {
   });
 }
 
-Entity* Engine::instantiate(const Entity& original, Entity* parent) {
-  Remap remap;
+Entity* Engine::copyWithReferences(const Entity& original) {
+  // The lists are kept for the next copy; taken out while in use, so a copy made meanwhile gets its own.
+  Remap remap = std::exchange(remapLists_, Remap{});
+  remap.clear();
   Entity* e = cloneTree(original, nullptr, false, remap);
   remapReferences(*e, remap);
+  remapLists_ = std::move(remap);
+  return e;
+}
+
+Entity* Engine::instantiate(const Entity& original, Entity* parent) {
+  Entity* e = copyWithReferences(original);
   placeNewRoot(e, parent);
   refreshHierarchy(*e);
   return e;
@@ -215,9 +271,7 @@ Entity* Engine::instantiate(const TemplateRef& t, Entity* parent) {
 
 Entity* Engine::instantiate(const Template& t, const Vec3& position, const Quat& rotation, Entity* parent) {
   // Place the copy before its hooks run, so that on-create sees its final pose.
-  Remap remap;
-  Entity* e = cloneTree(t.root(), nullptr, false, remap);
-  remapReferences(*e, remap);
+  Entity* e = copyWithReferences(t.root());
   placeNewRoot(e, parent);
   e->transform_.setPosition(position);
   e->transform_.setRotation(rotation);

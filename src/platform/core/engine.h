@@ -31,10 +31,22 @@ namespace furrow {
 
 class KeyValueStore;
 
-/// Originals to copies, for remapping references inside a copied hierarchy.
+/// Originals to copies, for remapping references inside a copied hierarchy. Flat lists, filled as the
+/// copy is made and sorted once before the first look-up: copies are made every frame (damage numbers,
+/// projectiles) and a tree map cost an allocation for every entity and component copied.
 struct Remap {
-  std::map<const Entity*, Entity*> entities;
-  std::map<const Component*, Component*> components;
+  std::vector<std::pair<const Entity*, Entity*>> entities;
+  std::vector<std::pair<const Component*, Component*>> components;
+  bool sorted = true;
+
+  void add(const Entity& original, Entity& copy);
+  void add(const Component& original, Component& copy);
+  /// Sorts the lists for copyOf (once: nothing is added after the copy is made).
+  void sort();
+  /// The copy of `original`, or nullptr when it was not copied. Needs sort() first.
+  Entity* copyOf(const Entity* original) const;
+  Component* copyOf(const Component* original) const;
+  void clear();
 };
 
 /// Assertion for programmer errors: stays on in every build, prints the message and aborts.
@@ -153,7 +165,9 @@ class Engine {
   Entity* newEntity(bool prototype);
   void attachComponent(Entity& e, std::unique_ptr<Component> c, const ComponentType& type);
   Entity* cloneTree(const Entity& src, Entity* parent, bool prototype, Remap& remap);
-  void remapReferences(Entity& copyRoot, const Remap& remap);
+  void remapReferences(Entity& copyRoot, Remap& remap);
+  /// cloneTree and remapReferences for a copy of `original` as a new, unplaced root.
+  Entity* copyWithReferences(const Entity& original);
   void placeNewRoot(Entity* e, Entity* parent);
   /// Puts `child` (a root of no list) last among `parent`'s children, or takes it out of them.
   void linkChild(Entity& child, Entity& parent);
@@ -211,6 +225,8 @@ class Engine {
   std::vector<EntityRef> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;
   std::uint64_t nextSequence_ = 1;
+  /// The copy lists of the last instantiate, kept so that the next copy allocates nothing.
+  Remap remapLists_;
   bool quitRequested_ = false;
 
   std::vector<std::string> buildScenes_;
