@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/core/activity_version.h"
 #include "platform/core/engine.h"
 
 namespace furrow {
@@ -20,8 +21,11 @@ Engine& Component::engine() const {
 }
 
 void Component::refreshActiveAndEnabled() {
-  activeAndEnabled_ = enabled_ && !destroyPending_ && entity_ && entity_->activeInHierarchy() &&
-                      !entity_->isDestroyPending();
+  const bool now =
+      enabled_ && !destroyPending_ && entity_ && entity_->activeInHierarchy() && !entity_->isDestroyPending();
+  if (now == activeAndEnabled_) return;
+  activeAndEnabled_ = now;
+  ++activityVersion();
 }
 
 void Component::setEnabled(bool enabled) {

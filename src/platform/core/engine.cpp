@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/activity_version.h"
 #include "platform/core/field_visitor.h"
 #include "platform/storage/key_value_store.h"
 
@@ -167,6 +168,7 @@ void Engine::retag(Entity& e, std::string tag) {
   const std::uint32_t n = tagNumberOf(tag);
   e.tag_ = std::move(tag);
   if (n == e.tagNumber_) return;
+  ++activityVersion();
   e.countTagUp(e.tagNumber_, -1);
   e.countTagUp(n, 1);
   e.tagNumber_ = n;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/core/activity_version.h"
 #include "platform/core/engine.h"
 #include "platform/render/screen.h"
 
@@ -14,9 +15,30 @@ EnabledList<Camera>& cameras() {
   static EnabledList<Camera> list;
   return list;
 }
+
+/// Goes up whenever a camera joins or leaves the list.
+std::uint64_t camerasVersion = 0;
+
+/// The last answer of Camera::main: the damage numbers and health bars ask for it hundreds of times a
+/// frame. It stands while the list and every camera's isActiveAndEnabled() and tag are as they were.
+struct MainCameraMemo {
+  const Engine* engine = nullptr;
+  std::uint64_t cameras = 0, activity = 0;
+  Camera* camera = nullptr;
+  bool valid = false;
+};
+MainCameraMemo mainMemo;
 }  // namespace
 
 Camera* Camera::main(const Engine& engine) {
+  MainCameraMemo& m = mainMemo;
+  if (m.valid && m.engine == &engine && m.cameras == camerasVersion && m.activity == activityVersion())
+    return m.camera;
+  m = MainCameraMemo{&engine, camerasVersion, activityVersion(), findMain(engine), true};
+  return m.camera;
+}
+
+Camera* Camera::findMain(const Engine& engine) {
   Camera* tagged = nullptr;
   Camera* any = nullptr;
   cameras().forEach(engine, [&](Camera& c) {
@@ -82,14 +104,17 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
 
 Camera::~Camera() {
   cameras().remove(this);
+  ++camerasVersion;
 }
 
 void Camera::onEnable() {
   cameras().add(this);
+  ++camerasVersion;
 }
 
 void Camera::onDisable() {
   cameras().remove(this);
+  ++camerasVersion;
 }
 
 void Camera::visitFields(FieldVisitor& v) {

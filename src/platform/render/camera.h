@@ -63,6 +63,8 @@ class Camera : public Component {
     bool valid = false;
   };
   mutable ProjectionMemo memo_;
+  /// Camera::main without its memo: a search of the engine's enabled cameras.
+  static Camera* findMain(const Engine& engine);
   /// viewMatrix() for a camera standing at `position` turned by `rotation`.
   static Mat4 viewMatrixAt(const Vec3& position, const Quat& rotation);
 };

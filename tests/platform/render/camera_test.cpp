@@ -1,6 +1,8 @@
 // The camera's projection headless: world-to-screen points in the game's left-handed world, and which
 // camera is the main one.
 
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -110,6 +112,89 @@ TEST_F(CameraTest, MainCameraIsTheTaggedOneThenAnyEnabledOne) {
   test::PlatformWorld other;  // another engine's cameras are not ours
   plain->setEnabled(true);
   EXPECT_EQ(Camera::main(other.engine), nullptr);
+}
+
+// Camera::main keeps its last answer: after every kind of change that can move the main camera, it must
+// answer as a search of every camera would (the enabled one tagged "MainCamera" made first, else the
+// enabled one made first).
+TEST_F(CameraTest, MainCameraFollowsEveryChangeThatCanMoveIt) {
+  struct Scene {
+    test::PlatformWorld& w;
+    furrow::Entity* rig;
+    Camera* plain;   // created first, untagged
+    Camera* tagged;  // under `rig`, tagged "MainCamera"
+  };
+  struct Change {
+    const char* what;
+    void (*apply)(Scene&);
+  };
+  const Change changes[] = {
+      {"a tagged camera is added",
+       [](Scene& s) {
+         furrow::Entity* e = s.w.engine.createEntity("Late");
+         e->setTag("MainCamera");
+         e->addComponent<Camera>();
+       }},
+      {"an untagged camera is added", [](Scene& s) { s.w.engine.createEntity("Late")->addComponent<Camera>(); }},
+      {"the main camera is disabled", [](Scene& s) { s.tagged->setEnabled(false); }},
+      {"the main camera's entity is deactivated", [](Scene& s) { s.tagged->entity().setActive(false); }},
+      {"the main camera's parent is deactivated", [](Scene& s) { s.rig->setActive(false); }},
+      {"the main camera's entity is destroyed (not yet gone)",
+       [](Scene& s) { s.w.engine.destroy(&s.tagged->entity()); }},
+      {"the main camera's entity is destroyed and gone",
+       [](Scene& s) {
+         s.w.engine.destroy(&s.tagged->entity());
+         s.w.frames(1);
+       }},
+      {"the main camera component is destroyed", [](Scene& s) { s.w.engine.destroy(s.tagged); }},
+      {"the main camera is untagged", [](Scene& s) { s.tagged->entity().setTag("Untagged"); }},
+      {"the earlier camera is tagged", [](Scene& s) { s.plain->entity().setTag("MainCamera"); }},
+      {"a disabled camera is enabled again",
+       [](Scene& s) {
+         s.plain->entity().setTag("MainCamera");
+         s.plain->setEnabled(false);
+         Camera::main(s.w.engine);
+         s.plain->setEnabled(true);
+       }},
+      {"an inactive parent is activated again",
+       [](Scene& s) {
+         s.rig->setActive(false);
+         Camera::main(s.w.engine);
+         s.rig->setActive(true);
+       }},
+      {"the main camera moves under an inactive entity",
+       [](Scene& s) {
+         furrow::Entity* off = s.w.engine.createEntity("Off");
+         off->setActive(false);
+         s.tagged->entity().transform().setParent(off);
+       }},
+  };
+  for (const Change& change : changes) {
+    test::PlatformWorld world;
+    Scene s{world, world.engine.createEntity("Rig"), nullptr, nullptr};
+    s.plain = world.engine.createEntity("Plain")->addComponent<Camera>();
+    furrow::Entity* taggedEntity = world.engine.createEntity("Tagged");
+    taggedEntity->setTag("MainCamera");
+    taggedEntity->transform().setParent(s.rig);
+    s.tagged = taggedEntity->addComponent<Camera>();
+    ASSERT_EQ(Camera::main(world.engine), s.tagged);
+
+    // Every camera there is, kept by reference so that destroyed ones drop out.
+    std::vector<furrow::Ref<Camera>> all = {s.plain, s.tagged};
+    change.apply(s);
+    for (furrow::Entity* e : world.engine.roots())
+      if (Camera* c = e->getComponent<Camera>(); c && e->name() == "Late") all.emplace_back(c);
+    Camera* tagged = nullptr;
+    Camera* any = nullptr;
+    for (const auto& ref : all) {
+      Camera* c = ref.get();
+      if (!c || !c->isActiveAndEnabled()) continue;
+      auto earlier = [&](Camera* best) { return !best || c->id().index < best->id().index; };
+      if (c->entity().compareTag("MainCamera") && earlier(tagged)) tagged = c;
+      if (earlier(any)) any = c;
+    }
+    EXPECT_EQ(Camera::main(world.engine), tagged ? tagged : any) << change.what;
+  }
 }
 
 TEST_F(CameraTest, BadSettingsAndNamesAreLoadErrors) {
