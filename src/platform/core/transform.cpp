@@ -8,10 +8,19 @@
 namespace furrow {
 
 void Transform::poseChanged() {
-  if (!worldKept_ && !inverseKept_ && !rotationKept_) return;  // nor anything below
-  worldKept_ = inverseKept_ = rotationKept_ = false;
+  ++stamp_;
+  if (!worldKept_ && !inverseKept_ && !rotationKept_ && !stampRead_) return;  // nor anything below
+  worldKept_ = inverseKept_ = rotationKept_ = stampRead_ = false;
   for (Entity* c : children_)
     c->transform().poseChanged();
+}
+
+std::uint64_t Transform::worldPoseStamp() const {
+  // Marked up to the first one that poseChanged reaches already, so a move above comes down to here.
+  for (const Transform* t = this; t && !(t->worldKept_ || t->inverseKept_ || t->rotationKept_ || t->stampRead_);
+       t = t->parent_ ? &t->parent_->transform() : nullptr)
+    t->stampRead_ = true;
+  return stamp_;
 }
 
 Mat4 Transform::localToWorldMatrix() const {

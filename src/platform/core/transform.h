@@ -2,6 +2,7 @@
 /// The pose of an entity in the hierarchy: local position, rotation and scale relative to the parent,
 /// the parent, and the ordered children. Every entity has exactly one, reached with Entity::transform().
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -91,6 +92,10 @@ class Transform {
   /// The top of this entity's hierarchy.
   Entity& root() const;
 
+  /// A number that changes whenever the world pose changes after it was read (a move here or above,
+  /// a new parent), for those who keep a pose made from it and want to know when to make it again.
+  std::uint64_t worldPoseStamp() const;
+
  private:
   friend class Engine;
   friend class TemplateLoader;
@@ -114,6 +119,9 @@ class Transform {
   mutable bool worldKept_ = false;
   mutable bool inverseKept_ = false;
   mutable bool rotationKept_ = false;
+  // The stamp was read since the last change: like the kept poses, poseChanged must reach this one.
+  mutable bool stampRead_ = false;
+  std::uint64_t stamp_ = 0;
 };
 
 }  // namespace furrow

@@ -249,11 +249,11 @@ void PhysicsWorld::Impl::syncIn(float dt, bool forQueries) {
     BodyRecord& b = *bp;
     Entity& e = b.body->entity();
     refreshLayer(*b.rb, b.tag, e.layer());
-    const WorldPose pose = worldPoseOf(e);
+    const WorldPose pose = b.seen.of(e);
     bool rescaled = false;
     for (ColliderRecord* part : b.parts) {
       const Entity& pe = part->collider->entity();
-      const Vec3 scale = &pe == &e ? pose.scale : worldPoseOf(pe).scale;
+      const Vec3 scale = &pe == &e ? pose.scale : part->seen.of(pe).scale;
       rescaled = rescaled || scale != part->pose.scale;
     }
     if (rescaled) rebuildBody(b);
@@ -273,7 +273,7 @@ void PhysicsWorld::Impl::syncIn(float dt, bool forQueries) {
     ColliderRecord& r = *rp;
     if (!r.object) continue;
     refreshLayer(*r.object, r.tag, r.collider->entity().layer());
-    const WorldPose pose = worldPoseOf(r.collider->entity());
+    const WorldPose pose = r.seen.of(r.collider->entity());
     if (pose.scale != r.pose.scale) {
       removeOwnObject(r);
       makeOwnObject(r);
@@ -327,9 +327,13 @@ void PhysicsWorld::Impl::writeBack() {
       const Quat rotation = toQuat(t.getRotation());
       if (std::abs(glm::dot(rotation, b.pose.rotation)) < 1.f - 1e-7f) tr.setRotation(rotation);
     }
-    b.pose = worldPoseOf(b.body->entity());
+    // The poses worked out here are those the next sync would work out again while nothing moves them.
+    b.seen.stamp = tr.worldPoseStamp();
+    b.pose = b.seen.pose = worldPoseOf(b.body->entity());
     for (ColliderRecord* trig : b.triggers) {
-      const WorldPose pose = worldPoseOf(trig->collider->entity());
+      const Entity& te = trig->collider->entity();
+      trig->seen.stamp = te.transform().worldPoseStamp();
+      const WorldPose pose = trig->seen.pose = worldPoseOf(te);
       if (samePlace(pose, trig->pose) || pose.scale != trig->pose.scale) continue;
       trig->object->setWorldTransform(toBt(pose) * shapeOffset(trig->collider->shapeDesc(pose.scale)));
       trig->pose = pose;

@@ -43,6 +43,22 @@ struct ObjectTag {
   ColliderRecord* collider = nullptr;  ///< set on a collider's own object (static colliders and triggers)
 };
 
+/// An entity's world pose as read before a step, and the transform's stamp then: while the stamp stays
+/// the same the pose is the same, bit for bit, and need not be worked out again.
+struct SeenPose {
+  std::uint64_t stamp = ~std::uint64_t(0);  // no transform's stamp: the first look works it out
+  WorldPose pose;
+
+  const WorldPose& of(const Entity& e) {
+    const std::uint64_t now = e.transform().worldPoseStamp();
+    if (now != stamp) {
+      pose = worldPoseOf(e);
+      stamp = now;
+    }
+    return pose;
+  }
+};
+
 /// One collider while it is in the world.
 struct ColliderRecord {
   Collider* collider = nullptr;
@@ -55,6 +71,7 @@ struct ColliderRecord {
   ObjectTag tag;
   WorldPose pose;        ///< entity pose last given to Bullet (own object)
   Vec3 velocity{0.f};    ///< own object: its motion during the last step, from the moves of its entity
+  SeenPose seen;         ///< its entity's pose at the last sync
   bool removed = false;  ///< left the world during a dispatch (freed after it)
 
   bool ownObject() const { return object != nullptr; }
@@ -74,6 +91,7 @@ struct BodyRecord {
   ObjectTag tag;
   WorldPose pose;          ///< entity pose at the last sync or write-back
   Vec3 stepVelocity{0.f};  ///< linear velocity when the last step began
+  SeenPose seen;           ///< its entity's pose at the last sync
   bool kinematic = false;  ///< as added to Bullet (kinematic setting or agent-driven)
 };
 
