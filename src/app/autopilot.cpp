@@ -426,7 +426,7 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
   // The last time a throw (or anything) told on the enemies: one lost health or one fell.
   float health = 0.f;
   for (const auto& e : seen.enemies) health += e.health;
-  if (enemyHealth_ < 0.f || health < enemyHealth_ || seen.enemies.size() < enemyCount_ || hurtAt_ < 0) hurtAt_ = frame;
+  if (enemyHealth_ < 0.f || health < enemyHealth_ || seen.enemies.size() < enemyCount_) hurtAt_ = frame;
   enemyHealth_ = health;
   enemyCount_ = seen.enemies.size();
   float nearest = 1e30f;
@@ -544,11 +544,16 @@ Decision Autopilot::fight(const Seen& seen, long long frame) {
   return {Decision::Kind::Stand, {}, {}, "throw"};
 }
 
+void Autopilot::forgetStandsHurt() {
+  enemyHealth_ = -1.f;
+  hurtAt_ = shiftUntil_ = -1;
+}
+
 std::optional<Decision> Autopilot::leaveFruitlessStand(const Seen& seen, long long frame) {
   if (frame < shiftUntil_ && open(seen.player, shiftDirection_, 0.5f))
     return Decision{Decision::Kind::Move, shiftDirection_, {}, "another spot"};
   shiftUntil_ = -1;
-  if (hurtAt_ < 0 || frame - hurtAt_ <= kFruitlessStandFrames) return std::nullopt;
+  if (frame - hurtAt_ <= kFruitlessStandFrames) return std::nullopt;
   hurtAt_ = frame;  // the next spot gets as long
   const auto target = std::min_element(seen.enemies.begin(), seen.enemies.end(), [&](auto& a, auto& b) {
     return flatDistance(a.position, seen.player) < flatDistance(b.position, seen.player);
@@ -798,6 +803,7 @@ Decision Autopilot::decide(const Seen& seen, long long frame) {
     runDirection_ = Vec3(0.f);
     approach_ = false;
     standingSince_ = -1;
+    forgetStandsHurt();
     return betweenRuns(seen, frame);
   }
   // Back in a battle (or a revive taken): the next end screen is a new one.
@@ -808,6 +814,7 @@ Decision Autopilot::decide(const Seen& seen, long long frame) {
     quietSince_ = clearSince_ = -1;
     runUntil_ = -1;
     runDirection_ = Vec3(0.f);
+    forgetStandsHurt();
     return {Decision::Kind::Idle, {}, {}, seen.inBattle ? "run over" : "no battle"};
   }
   if (!seen.choiceOpen) choiceSince_ = -1;
@@ -838,8 +845,7 @@ Decision Autopilot::decide(const Seen& seen, long long frame) {
   runDirection_ = Vec3(0.f);
   approach_ = false;
   standingSince_ = -1;
-  enemyHealth_ = -1.f;
-  hurtAt_ = shiftUntil_ = -1;
+  forgetStandsHurt();
   if (quietSince_ < 0) quietSince_ = frame;
   // The last enemy's death clip may still be playing: the gate opens when it ends.
   const bool clear = !seen.enemiesAlive || frame - quietSince_ >= kQuietFrames;

@@ -250,6 +250,8 @@ class Autopilot : public furrow::Subsystem {
   /// Standing has hurt nobody for kFruitlessStandFrames: the way to another spot across the line to the
   /// nearest enemy, or nothing while the stand still pays (or no side is open).
   std::optional<Decision> leaveFruitlessStand(const Seen& seen, long long frame);
+  /// Out of the fight (a cleared room, a run over, the menu): the next fight counts its stands afresh.
+  void forgetStandsHurt();
   /// True when the farmhand can run `distance` units from `from` along `dir` on the floor.
   bool open(const furrow::Vec3& from, const furrow::Vec3& dir, float distance) const;
 
