@@ -323,23 +323,20 @@ class StressRoom {
   std::unordered_map<std::uint32_t, long long> born_;  // frame each chaser was made, by entity slot
 };
 
-void BM_StressRoom(benchmark::State& state) {
-  Battle battle;
-  if (!battle.player) {
-    state.SkipWithError(battle.error.c_str());
-    return;
-  }
-  furrow::Engine& e = battle.game.engine;
-  StressRoom room(battle);
-  Census warmUp;
+/// Warms the room up, then times its frames, each topped up (and `beforeFrame` done) outside the
+/// timing and counted after it.
+template <class BeforeFrame>
+void runStressRoom(benchmark::State& state, furrow::Engine& e, StressRoom& room, BeforeFrame beforeFrame) {
   for (int i = 0; i < kWarmUpFrames; ++i) {
     room.topUp();
+    beforeFrame();
     e.runFrame(kFrame);
   }
   Census c;
   for (auto _ : state) {
     state.PauseTiming();
     room.topUp();
+    beforeFrame();
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     e.runFrame(kFrame);
@@ -349,6 +346,17 @@ void BM_StressRoom(benchmark::State& state) {
     state.ResumeTiming();
   }
   c.report(state);
+}
+
+void BM_StressRoom(benchmark::State& state) {
+  Battle battle;
+  if (!battle.player) {
+    state.SkipWithError(battle.error.c_str());
+    return;
+  }
+  furrow::Engine& e = battle.game.engine;
+  StressRoom room(battle);
+  runStressRoom(state, e, room, [] {});
   state.counters["chasers_made"] = double(room.chasersMade());
   gStressSpeed = state.counters["x_real_time"];
 }
@@ -397,25 +405,7 @@ void BM_StressRoomWithCompanions(benchmark::State& state) {
     state.SkipWithError("the pets or the clone did not come");
     return;
   }
-  for (int i = 0; i < kWarmUpFrames; ++i) {
-    room.topUp();
-    companions.topUp();
-    e.runFrame(kFrame);
-  }
-  Census c;
-  for (auto _ : state) {
-    state.PauseTiming();
-    room.topUp();
-    companions.topUp();
-    state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    e.runFrame(kFrame);
-    c.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.PauseTiming();
-    room.count(c);
-    state.ResumeTiming();
-  }
-  c.report(state);
+  runStressRoom(state, e, room, [&] { companions.topUp(); });
 }
 BENCHMARK(BM_StressRoomWithCompanions)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "companions/companion_shot.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
@@ -112,18 +113,8 @@ bool PetFollow::SecondSlot() const {
 }
 
 void PetFollow::Shoot(Entity* spTransform) {
-  ObjectPooler* pool = ObjectPooler::Instance;
-  if (!pool || !spTransform) return;
-  const Vec3 muzzle = spTransform->transform().position();
-  Entity* b = pool->SpawnFromPool(bulletPoolTag, muzzle, spTransform->transform().rotation());
-  bullet = b;
-  if (!b) return;
-  BulletScript* bs = b->getComponentInChildren<BulletScript>(true);
+  BulletScript* bs = LaunchCompanionShot(entity(), bulletPoolTag, spTransform, bulletSpeed, bullet);
   if (!bs) return;
-  const Vec3 away = muzzle - transform().position();
-  const Vec3 v = (glm::length(away) > 1e-5f ? glm::normalize(away) : transform().forward()) * bulletSpeed;
-  if (furrow::RigidBody* body = bs->rb.get()) body->setVelocity(v);
-  bs->lastVelocity = v;
   bs->thrower = SecondSlot() ? Thrower::Pet2 : Thrower::Pet1;
 
   const float r = engine().random().value();

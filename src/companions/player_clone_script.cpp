@@ -1,5 +1,6 @@
 #include "companions/player_clone_script.h"
 
+#include "companions/companion_shot.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/entity.h"
@@ -64,18 +65,8 @@ void PlayerCloneScript::FinishThrow() {
 }
 
 void PlayerCloneScript::Shoot(Entity* spTransform) {
-  ObjectPooler* pool = ObjectPooler::Instance;
-  if (!pool || !spTransform) return;
-  const Vec3 muzzle = spTransform->transform().position();
-  Entity* b = pool->SpawnFromPool("pb", muzzle, spTransform->transform().rotation());
-  bullet = b;
-  if (!b) return;
-  BulletScript* bs = b->getComponentInChildren<BulletScript>(true);
+  BulletScript* bs = LaunchCompanionShot(entity(), "pb", spTransform, bulletSpeed, bullet);
   if (!bs) return;
-  const Vec3 away = muzzle - transform().position();
-  const Vec3 v = (glm::length(away) > 1e-5f ? glm::normalize(away) : transform().forward()) * bulletSpeed;
-  if (furrow::RigidBody* body = bs->rb.get()) body->setVelocity(v);
-  bs->lastVelocity = v;
   // Its throws neither bounce, pierce nor stun, and carry exactly its power. Of the farmhand's kill
   // effects they keep the explosion, the drain and the clone; not the homing, which follows the
   // farmhand's own target.
